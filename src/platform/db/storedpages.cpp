@@ -267,6 +267,20 @@ std::optional<QByteArray> payloadOf(const StoredPages &pages, const QByteArray &
 
 } // namespace
 
+std::optional<std::vector<qint64>> leafRowids(const QByteArray &page, const PageHeader &h, int usable)
+{
+    std::vector<qint64> rowids;
+    rowids.reserve(h.cells.size());
+    for (const int cell : h.cells) {
+        const auto size = varint(page, cell, usable);
+        const auto rowid = size ? varint(page, cell + size->second, usable) : std::nullopt;
+        if (!rowid)
+            return std::nullopt;
+        rowids.push_back(qint64(rowid->first));
+    }
+    return rowids;
+}
+
 std::optional<LeafRow> readLeafCell(const StoredPages &pages, const QByteArray &page, int cellAt,
                                     std::vector<qint64> *overflow)
 {

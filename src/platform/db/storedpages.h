@@ -119,6 +119,10 @@ struct PageHeader {
 };
 std::optional<PageHeader> readHeader(const QByteArray &page, qint64 number, int usable);
 
+// The rowids of a table leaf's cells as stored, in cell order; nothing
+// where a cell's size or rowid does not read.
+std::optional<std::vector<qint64>> leafRowids(const QByteArray &page, const PageHeader &h, int usable);
+
 // One cell of a table's leaf: its rowid and its whole payload (overflow
 // pages read through `pages`, each at most once); nothing when the cell or
 // its overflow chain is damaged. The overflow pages read go to `overflow`.

@@ -32,11 +32,9 @@ public:
         stored::walkTableTree(pages, root, [&](qint64, const QByteArray &bytes, const stored::PageHeader &h) {
             if (h.kind != stored::TableLeaf)
                 return;
-            for (const int cell : h.cells) {
-                const auto size = stored::varint(bytes, cell, m_usable);
-                if (const auto rowid = size ? stored::varint(bytes, cell + size->second, m_usable) : std::nullopt)
-                    ++m_shown[qint64(rowid->first)];
-            }
+            if (const std::optional<std::vector<qint64>> rowids = stored::leafRowids(bytes, h, m_usable))
+                for (const qint64 rowid : *rowids)
+                    ++m_shown[rowid];
         });
     }
 
@@ -78,7 +76,7 @@ public:
             }
             if (child->header.kind != stored::TableLeaf)
                 continue;
-            const std::optional<std::vector<qint64>> rowids = leafRowids(*child);
+            const std::optional<std::vector<qint64>> rowids = stored::leafRowids(child->bytes, child->header, m_usable);
             bool within = rowids.has_value();
             if (rowids)
                 for (std::size_t r = 0; r < rowids->size() && within; ++r)
@@ -119,19 +117,6 @@ private:
         return Page{std::move(*bytes), *h};
     }
 
-    std::optional<std::vector<qint64>> leafRowids(const Page &page) const
-    {
-        std::vector<qint64> rowids;
-        rowids.reserve(page.header.cells.size());
-        for (const int cell : page.header.cells) {
-            const auto size = stored::varint(page.bytes, cell, m_usable);
-            const auto rowid = size ? stored::varint(page.bytes, cell + size->second, m_usable) : std::nullopt;
-            if (!rowid)
-                return std::nullopt;
-            rowids.push_back(qint64(rowid->first));
-        }
-        return rowids;
-    }
 
     // Every row of the leaves at and below page `n`.
     void markBelow(qint64 n, int depth)
@@ -142,11 +127,8 @@ private:
         if (!page)
             return;
         if (page->header.kind == stored::TableLeaf) {
-            for (const int cell : page->header.cells) {
-                const auto size = stored::varint(page->bytes, cell, m_usable);
-                if (const auto rowid = size ? stored::varint(page->bytes, cell + size->second, m_usable) : std::nullopt)
-                    rows.insert(qint64(rowid->first));
-            }
+            if (const std::optional<std::vector<qint64>> rowids = stored::leafRowids(page->bytes, page->header, m_usable))
+                rows.insert(rowids->begin(), rowids->end());
             return;
         }
         if (page->header.kind != stored::TableInterior)
@@ -268,21 +250,6 @@ EntryWitness entriesOf(DamagedFile &file, Database &target, const std::vector<Sc
     return witness;
 }
 
-std::optional<qint64> counterOf(Database &source, const SchemaObject &table)
-{
-    static const QRegularExpression autoincrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-    if (!autoincrement.match(table.sql).hasMatch())
-        return std::nullopt;
-    try {
-        const QVariant seq =
-            source.scalar(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = ?"), {table.name});
-        return seq.isNull() ? 0 : seq.toLongLong();
-    } catch (const DbError &e) {
-        readAgain(source, e);
-        return std::nullopt;
-    }
-}
 
 std::set<qint64> writtenRowids(Database &target, const QString &table)
 {
@@ -366,7 +333,7 @@ Witnesses proveWritten(DamagedFile &file, Database &target, const ProofInput &in
                                              .arg(table.name)
                                              .arg(both.size())
                                              .arg(both.front()));
-            if (const std::optional<qint64> counter = counterOf(file.source, *o);
+            if (const std::optional<qint64> counter = autoincrementCounter(file.source, o->name, o->sql);
                 counter && !written.empty() && *written.rbegin() > *counter)
                 witnesses << witnessNote(QStringLiteral("przepisano wiersz nr %1 tabeli %2, większy niż jej licznik "
                                                         "AUTOINCREMENT (%3)")

@@ -62,22 +62,6 @@ bool textHoldsZero(const std::vector<stored::Field> &fields)
     });
 }
 
-// The rowids of a table leaf's cells as stored; nothing where a cell's
-// size or rowid does not read.
-std::optional<std::vector<qint64>> cellRowids(const QByteArray &page, const stored::PageHeader &h, int usable)
-{
-    std::vector<qint64> rowids;
-    rowids.reserve(h.cells.size());
-    for (const int cell : h.cells) {
-        const auto size = stored::varint(page, cell, usable);
-        const auto rowid = size ? stored::varint(page, cell + size->second, usable) : std::nullopt;
-        if (!rowid)
-            return std::nullopt;
-        rowids.push_back(qint64(rowid->first));
-    }
-    return rowids;
-}
-
 // The other tables with as many columns as `table`.
 QStringList tablesOfShape(Database &source, const QString &table, int columns)
 {
@@ -167,27 +151,6 @@ private:
     std::vector<Key> m_keys;
 };
 
-// The AUTOINCREMENT counter the file keeps for `table` (0 where it gave
-// none yet); nothing for a table without AUTOINCREMENT, or where the
-// counters do not read (no evidence then).
-std::optional<qint64> autoincrementCounter(Database &source, const QString &table, const QString &sql)
-{
-    static const QRegularExpression autoincrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-    if (!autoincrement.match(sql).hasMatch())
-        return std::nullopt;
-    try {
-        // Counters that do not read at all say nothing of this table's.
-        if (source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_sequence")).toLongLong() == 0)
-            return std::nullopt;
-        const QVariant seq =
-            source.scalar(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = ?"), {table});
-        return seq.isNull() ? 0 : seq.toLongLong();
-    } catch (const DbError &e) {
-        readAgain(source, e);
-        return std::nullopt;
-    }
-}
 
 // Whether two pages hold the same content (an encrypted page's reserve,
 // which its number seals, apart).
@@ -290,7 +253,7 @@ CounterWitness counterWitness(Database &source, const SchemaObject &table, int c
                               [&](qint64, const QByteArray &bytes, const stored::PageHeader &h) {
             if (h.kind != stored::TableLeaf)
                 return;
-            const std::optional<std::vector<qint64>> rowids = cellRowids(bytes, h, pages.stored->usableSize());
+            const std::optional<std::vector<qint64>> rowids = stored::leafRowids(bytes, h, pages.stored->usableSize());
             if (rowids && std::any_of(rowids->begin(), rowids->end(), [&](qint64 id) { return id > *w.counter; }))
                 w.beyond.insert(rowids->begin(), rowids->end());
         });
@@ -323,7 +286,7 @@ UnreachedRows unreachedLeafRows(Database &source, const SchemaObject &table, con
     stored::walkTableTree(pages, table.rootPage, [&](qint64 page, const QByteArray &bytes, const stored::PageHeader &h) {
         if (h.kind != stored::TableLeaf)
             return;
-        if (const std::optional<std::vector<qint64>> rowids = cellRowids(bytes, h, pages.usableSize());
+        if (const std::optional<std::vector<qint64>> rowids = stored::leafRowids(bytes, h, pages.usableSize());
             rowids && std::all_of(rowids->begin(), rowids->end(), took))
             return;
         std::optional<std::vector<LooseRow>> leaf = wholeLeafRows(pages, page);
@@ -433,6 +396,25 @@ private:
 };
 
 } // namespace
+
+std::optional<qint64> autoincrementCounter(Database &source, const QString &table, const QString &sql)
+{
+    static const QRegularExpression autoincrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    if (!autoincrement.match(sql).hasMatch())
+        return std::nullopt;
+    try {
+        // Counters that do not read at all say nothing of this table's.
+        if (source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_sequence")).toLongLong() == 0)
+            return std::nullopt;
+        const QVariant seq =
+            source.scalar(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = ?"), {table});
+        return seq.isNull() ? 0 : seq.toLongLong();
+    } catch (const DbError &e) {
+        readAgain(source, e);
+        return std::nullopt;
+    }
+}
 
 TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 budget,
                    const Findings &findings, ListedRowids &listed, const FromPages &pages)

@@ -64,6 +64,11 @@ struct FromPages {
     bool treeLost = false;   // its root is another table's leaf or no page of a tree: it shows no row of its own
 };
 
+// The AUTOINCREMENT counter the file keeps for `table` (0 where it gave
+// none yet); nothing for a table without AUTOINCREMENT, or where the
+// counters do not read (no evidence then).
+std::optional<qint64> autoincrementCounter(Database &source, const QString &table, const QString &sql);
+
 // Copies the readable rows of one table: a table with rowids through the
 // row walk, then what it lost counted; a table without rowids by a scan,
 // which a damaged page ends.
