@@ -102,10 +102,15 @@ std::vector<qint64> Doubts::rowids() const
     return out;
 }
 
+bool wholeIndex(const IndexRows &index, const Findings &findings)
+{
+    return index.scanned && index.whole && !index.repeated && !indexPagesDamaged(findings, index.name);
+}
+
 TableEvidence::TableEvidence(const std::vector<IndexRows> &indexes, const Findings &findings)
 {
     for (const IndexRows &index : indexes)
-        if (index.scanned && index.whole && !index.repeated && !indexPagesDamaged(findings, index.name))
+        if (wholeIndex(index, findings))
             m_whole.push_back(&index);
     // The rowids a whole unique index lists under key values it lists
     // under another rowid as well.

@@ -172,6 +172,10 @@ struct Doubts {
 // rowid), as keyValue gives them, one after another.
 using KeyOf = std::function<QByteArray(const std::vector<int> &columns)>;
 
+// Whether an index is whole: it reads to its end through a scan of its
+// own, lists each rowid once, and has no page the integrity check names.
+bool wholeIndex(const IndexRows &index, const Findings &findings);
+
 // The whole indexes of one table, against which each row is weighed.
 class TableEvidence {
 public:

@@ -175,6 +175,7 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         proof.misfits = misfits;
         proof.indexesNoted = indexesNoted;
         proof.treesNamed = named;
+        proof.listed = &listed;
         const Witnesses witnesses = proveWritten(file, target, proof, copies, report);
         for (const WrittenTable &table : copies)
             notes << tableNotes(table.name, table.rows);

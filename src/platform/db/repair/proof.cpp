@@ -222,12 +222,17 @@ void weighEntries(const StoredPages &pages, const SchemaObject &index, const Wri
 
 // Every entry of every index of `table` against its rows written (the
 // damaged file's indexes read from their pages as stored).
-EntryWitness entriesOf(DamagedFile &file, Database &target, const std::vector<SchemaObject> &objects,
-                       const WrittenTable &table)
+EntryWitness entriesOf(DamagedFile &file, Database &target, const ProofInput &input, const WrittenTable &table)
 {
     EntryWitness witness;
-    for (const SchemaObject &o : objects) {
-        if (o.type != QLatin1StringView("index") || o.table != table.name || o.rootPage == 0)
+    // The whole indexes of column keys the row rule weighed already.
+    std::set<QString> weighed;
+    if (input.listed)
+        for (const IndexRows &index : input.listed->of(table.name).all())
+            if (wholeIndex(index, *input.findings) && !index.keyColumns.empty())
+                weighed.insert(index.name);
+    for (const SchemaObject &o : *input.objects) {
+        if (o.type != QLatin1StringView("index") || o.table != table.name || o.rootPage == 0 || weighed.count(o.name))
             continue;
         QStringList terms;
         try {
@@ -251,12 +256,13 @@ EntryWitness entriesOf(DamagedFile &file, Database &target, const std::vector<Sc
 }
 
 
-std::set<qint64> writtenRowids(Database &target, const QString &table)
+// The rowids the new file holds of `table`, increasing.
+std::vector<qint64> writtenRowids(Database &target, const QString &table)
 {
-    std::set<qint64> out;
-    Statement rows = target.prepare(QStringLiteral("SELECT rowid FROM %1").arg(quoteName(table)));
+    std::vector<qint64> out;
+    Statement rows = target.prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quoteName(table)));
     while (rows.step())
-        out.insert(rows.integer(0));
+        out.push_back(rows.integer(0));
     return out;
 }
 
@@ -284,7 +290,7 @@ Witnesses proveWritten(DamagedFile &file, Database &target, const ProofInput &in
             const SchemaObject *o = objectNamed(objects, QStringLiteral("table"), table.name);
             if (!o || isWithoutRowid(o->sql))
                 continue;
-            const EntryWitness witness = entriesOf(file, target, objects, table);
+            const EntryWitness witness = entriesOf(file, target, input, table);
             for (const auto &[rowid, index] : witness.contradicted) {
                 target.execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteName(table.name)), {rowid});
                 --table.rows.copied;
@@ -322,7 +328,7 @@ Witnesses proveWritten(DamagedFile &file, Database &target, const ProofInput &in
             for (const qint64 page : stored::reachedPages(file.pages, {o->rootPage}))
                 if (!structure.count(page))
                     treeOf.emplace(page, &table);
-            const std::set<qint64> written = writtenRowids(target, table.name);
+            const std::vector<qint64> written = writtenRowids(target, table.name);
             const std::set<qint64> against = rowsAgainstTreeKeys(file.pages, o->rootPage);
             std::vector<qint64> both;
             std::set_intersection(against.begin(), against.end(), written.begin(), written.end(),
@@ -334,10 +340,10 @@ Witnesses proveWritten(DamagedFile &file, Database &target, const ProofInput &in
                                              .arg(both.size())
                                              .arg(both.front()));
             if (const std::optional<qint64> counter = autoincrementCounter(file.source, o->name, o->sql);
-                counter && !written.empty() && *written.rbegin() > *counter)
+                counter && !written.empty() && written.back() > *counter)
                 witnesses << witnessNote(QStringLiteral("przepisano wiersz nr %1 tabeli %2, większy niż jej licznik "
                                                         "AUTOINCREMENT (%3)")
-                                             .arg(*written.rbegin())
+                                             .arg(written.back())
                                              .arg(table.name)
                                              .arg(*counter));
         }

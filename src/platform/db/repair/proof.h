@@ -7,7 +7,10 @@
 //    names is explained by a row in doubt, a row counted lost, rows put
 //    back and counted against a whole index, or an index rebuilt because
 //    it was damaged;
-//  - every entry of every index, whole or not, read from its pages as
+//  - every entry of every index, whole or not: a whole index of column
+//    keys the row rule weighed each row against (and counted its entries
+//    at rowids no row has), every other one (on an expression, read part
+//    way, with a page the check names) is read here from its pages as
 //    stored: an entry that contradicts the row written (other key values
 //    at its rowid) puts that row in doubt (it goes out of the new file
 //    again); an entry at a rowid the new file does not hold is explained
@@ -25,6 +28,7 @@
 #include "platform/db/maintenance_shared.h"
 #include "platform/db/repair/damagedfile.h"
 #include "platform/db/repair/findings.h"
+#include "platform/db/repair/indexes.h"
 #include "platform/db/repair/tablecopy.h"
 #include "platform/db/storedpages.h"
 
@@ -66,6 +70,8 @@ struct ProofInput {
     std::set<QString> misfits;           // tables whose tree showed values of a kind their columns refuse
     QSet<QString> indexesNoted;          // indexes named damaged, counted against, or explained by rows in doubt
     std::set<QString> treesNamed;        // tables a page of whose tree the check names (treesWithNamedPages)
+    ListedByTable *listed = nullptr;     // each table's indexes as they read: whole ones of column keys the row
+                                         // rule weighed every row against already
 };
 
 // The witnesses nothing explains, a note for each: lines of the integrity
