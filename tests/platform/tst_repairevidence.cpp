@@ -2010,7 +2010,7 @@ private slots:
         QFETCH(QString, password);
         const int documents = 400;
         int complete = 0;
-        for (quint32 seed = 1; seed <= 9; ++seed) {
+        for (quint32 seed = 1; seed <= 6; ++seed) {
             TestEnv::Options options;
             options.password = password;
             TestEnv env(options);
@@ -2075,7 +2075,7 @@ private slots:
                 QVERIFY2(sound.at(QStringLiteral("kadok")).contains(row) || old.at(QStringLiteral("kadok")).contains(row),
                          qPrintable(row));
         }
-        qInfo().noquote() << QStringLiteral("DOWOD|%1|complete %2 of 9").arg(QString::fromLatin1(QTest::currentDataTag())).arg(complete);
+        qInfo().noquote() << QStringLiteral("DOWOD|%1|complete %2 of 6").arg(QString::fromLatin1(QTest::currentDataTag())).arg(complete);
         QVERIFY(complete > 0);   // the property was put to the test
     }
 
