@@ -1543,7 +1543,7 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("k")), rows);
         QVERIFY2(!report.complete(), qPrintable(notes));
         QCOMPARE(report.rowsLost, later);
-        QVERIFY(!report.lostAtLeast);
+        QVERIFY2(!report.lostAtLeast, qPrintable(notes));
         QVERIFY2(report.notes.contains(QStringLiteral("Tabela k: przepisano wierszy: %1; nie udało się odczytać "
                                                       "wierszy: %2 (uszkodzony plik).")
                                            .arg(rows)
@@ -1620,15 +1620,16 @@ private slots:
         const QString target = m_dir.filePath(QStringLiteral("naprawiona%1.mdb").arg(m_counter));
         const RepairReport report = repairDatabase(path, password, target);
         const QString notes = report.notes.join(u'\n');
-        // Every row a read of its rowid returns is kept, and so is every
-        // row of the leaves the older root leads to (where a search of its
-        // own rowid goes astray); none is lost, counted against the index
-        // that reads.
+        // Every row a read of its rowid returns, and every row of the
+        // leaves the older root leads to (where a search of its own rowid
+        // goes astray), is kept or, where the root's keys exclude it (the
+        // file does not tell the root's version from the leaves'), in
+        // doubt; none is lost, counted against the index that reads.
         Database db;
         db.open(target, withPassword(password));
         const qint64 kept = count(db, QStringLiteral("t"));
-        QVERIFY2(kept >= readable, qPrintable(QString::number(kept)));
-        QCOMPARE(kept, present);
+        QVERIFY2(kept + report.rowsInDoubt >= readable, qPrintable(QString::number(kept)));
+        QCOMPARE(kept + report.rowsInDoubt, present);
         QVERIFY2(!notes.contains(QStringLiteral("nie udało się odczytać")), qPrintable(notes));
         QCOMPARE(report.rowsLost, 0);
         QVERIFY(!report.lostAtLeast);
@@ -3589,8 +3590,8 @@ private slots:
             << password << "lisc" << true << 1000 << "exact";
         QTest::newRow("a leaf's lost write after 6 deletes, no index") << plain << "lisc" << false << 1000 << "limit";
         QTest::newRow("an older root alone, no index") << plain << "korzen" << false << 3000 << "exact";
-        QTest::newRow("an older root alone, indexed") << plain << "korzen" << true << 3000 << "exact";
-        QTest::newRow("encrypted, an older root alone, indexed") << password << "korzen" << true << 3000 << "exact";
+        QTest::newRow("an older root alone, indexed") << plain << "korzen" << true << 3000 << "keys";
+        QTest::newRow("encrypted, an older root alone, indexed") << password << "korzen" << true << 3000 << "keys";
         QTest::newRow("an older root with its older leaves, indexed") << plain << "korzen+liscie" << true << 3000
                                                                       << "exact";
         QTest::newRow("encrypted, an older root with its older leaves, indexed")
@@ -3903,6 +3904,19 @@ private slots:
                                                    "500, 501, 502, 503, 504, 505")),
                      qPrintable(notes));
             QVERIFY2(notes.contains(QStringLiteral("zawiera je kopia bazy sprzed naprawy")), qPrintable(notes));
+        } else if (outcome == QLatin1StringView("keys")) {
+            // The root's keys exclude rows of the leaves it leads to (or of
+            // the leaves a rebalance rewrote with them): which of the two
+            // is older, the file does not tell. Those rows are in doubt,
+            // none is lost, none taken from elsewhere.
+            QCOMPARE(presentInA, qint64(keptA.size()));
+            QCOMPARE(qint64(keptA.size()) + report.rowsInDoubt, qint64(soundA.size()));
+            QVERIFY(report.rowsInDoubt > 0);
+            QCOMPARE(report.rowsLost, 0);
+            QVERIFY2(notes.contains(QStringLiteral("których wierszy nie obejmują klucze strony nadrzędnej")),
+                     qPrintable(notes));
+            QCOMPARE(keptB, soundB);
+            QCOMPARE(keptC, soundC);
         } else if (outcome == QLatin1StringView("exact")) {
             QCOMPARE(keptA, soundA);
             QCOMPARE(keptB, soundB);

@@ -18,6 +18,7 @@
 #include "fixtures/szyfrstron.h"
 #include "fixtures/plikbazy.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <algorithm>
@@ -1058,11 +1059,17 @@ private slots:
             QCOMPARE(r.report.rowsInDoubt, 0);
             QVERIFY2(r.report.complete(), qPrintable(r.notes));
         } else {
+            // Rows whose overflow pages were freed, and the other rows of
+            // the stale leaves, which their parent's keys exclude.
             QVERIFY(r.report.rowsInDoubt > 0);
-            QVERIFY2(r.notes.contains(QStringLiteral("W tabeli d wierszy niepewnych: %1: plik pokazuje je, ale dalsza "
-                                                     "część ich danych leży na stronach zwolnionych")
-                                          .arg(r.report.rowsInDoubt)),
-                     qPrintable(r.notes));
+            const QRegularExpression freed(QStringLiteral("W tabeli d wierszy niepewnych: (\\d+): plik pokazuje je, ale "
+                                                          "dalsza część ich danych leży na stronach zwolnionych"));
+            const QRegularExpression excluded(QStringLiteral("W tabeli d wierszy niepewnych: (\\d+): plik pokazuje je w "
+                                                             "liściach drzewa tabeli, których wierszy nie obejmują"));
+            const QRegularExpressionMatch m = freed.match(r.notes);
+            QVERIFY2(m.hasMatch(), qPrintable(r.notes));
+            const QRegularExpressionMatch e = excluded.match(r.notes);
+            QCOMPARE(m.captured(1).toLongLong() + (e.hasMatch() ? e.captured(1).toLongLong() : 0), r.report.rowsInDoubt);
             QVERIFY(!r.report.complete());
             QVERIFY(r.asked);
         }
@@ -1784,6 +1791,292 @@ private slots:
         QVERIFY2(!r.report.lostAtLeast, qPrintable(r.notes));
         QVERIFY2(!r.notes.contains(QStringLiteral("co najmniej")), qPrintable(r.notes));
         QVERIFY2(r.notes.contains(QStringLiteral("indeks a_kwota był uszkodzony")), qPrintable(r.notes));
+    }
+
+    // Witnesses the rows alone do not show, each on the wizard's company:
+    //  - the newest cash documents edited as the program edits them (the
+    //    row deleted and the new version inserted; the engine gives it the
+    //    same rowid), each text longer, the writes of the table's leaves
+    //    lost and its interior pages and every index written: the interior
+    //    pages' keys disagree with the leaves;
+    //  - documents whose year and kind were changed in place, the writes of
+    //    the table's leaves and of the plain indexes holding the year lost,
+    //    the index on an expression written: its entries disagree with the
+    //    rows;
+    //  - edits of the last documents (a new version takes the rowid of a
+    //    deleted old one), the table's leaves' writes lost: the indexes list
+    //    the new versions, which the file shows nowhere: lost, counted;
+    //  - the roots of the payment terms (no counter) and of a sibling's
+    //    dictionary with a counter swapped: the payment terms are named;
+    //  - a sound file whose contractors' counter another program lowered:
+    //    it repairs to itself.
+    // No old version goes in; what the file does not vouch for is in doubt
+    // or lost, counted, and the user is asked.
+    void everyWitnessOfTheFileIsWeighed_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("shape");
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const char *shape : {"newest document rebalanced", "six newest documents rebalanced",
+                                      "expression index alone written", "edits including the last row",
+                                      "payment terms swapped with a sibling's dictionary",
+                                      "a sound file with a counter below a rowid"})
+                QTest::addRow("%s, %s", password.isEmpty() ? "plain" : "encrypted", shape)
+                    << password << QString::fromLatin1(shape);
+    }
+
+    void everyWitnessOfTheFileIsWeighed()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, shape);
+        TestEnv::Options options;
+        options.password = password;
+        options.siblings = {QStringLiteral("WJ")};
+        TestEnv env(options);
+        QVERIFY2(env.isValid(), qPrintable(env.error()));
+        int documents = 400;
+        company(env, QStringLiteral("gif"), documents);
+        // The newest documents alone on the table's last leaf: an edit of
+        // them rebalances it with its siblings.
+        auto lastLeafCells = [&] {
+            return env.db()
+                .scalar(QStringLiteral("SELECT ncell FROM dbstat WHERE name = 'kadok' AND pagetype = 'leaf' "
+                                       "ORDER BY path DESC LIMIT 1"))
+                .toLongLong();
+        };
+        while (lastLeafCells() != 3) {
+            ++documents;
+            env.db().execute(QStringLiteral("INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, "
+                                            "Dotyczy, SaldoPocz, Ma, SaldoKonc, Indoso, Datazap, wskzam) VALUES (1, ?, "
+                                            "'2025-12-30', 12, 2025, 'KP', 1, ?, 0, 100, 100, 'AD', "
+                                            "'2025-12-30 12:00:00', 0)"),
+                             {QString::number(documents), QStringLiteral("Wpłata %1 ").arg(documents)});
+            QVERIFY(documents < 600);
+        }
+        for (int i = 1; i <= 40; ++i)
+            env.db().execute(QStringLiteral("INSERT INTO swkon (Symbol, Aktywny, Indgko, Nazwa, Indoso, Datazap) "
+                                            "VALUES (?, 1, 1, ?, 'AD', '2025-01-01 12:00:00')"),
+                             {QStringLiteral("K%1").arg(i), QStringLiteral("Kontrahent %1").arg(i)});
+        for (const int days : {7, 14, 21, 30, 45, 60})
+            env.db().execute(QStringLiteral("INSERT OR IGNORE INTO swdni (Inddni, nazwa) VALUES (?, ?)"),
+                             {days, QStringLiteral("%1 dni").arg(days)});
+        env.close();
+        const QString path = env.databasePath();
+        const bool sound = shape == QLatin1StringView("a sound file with a counter below a rowid");
+        const bool swapped = shape == QLatin1StringView("payment terms swapped with a sibling's dictionary");
+        const Image before(path, password);
+        std::vector<qint64> tablePages = pagesOf(path, password, QStringLiteral("kadok"), "leaf");
+        std::vector<qint64> staleIndexes;   // leaves of the indexes whose writes are lost
+        int edited = 0;    // old versions the damage shows
+        int lostRows = 0;  // current versions the damaged file shows nowhere
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            auto edit = [&](int numer, const QString &sets) {
+                Transaction tx(db);
+                db.execute(QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS nowa AS SELECT * FROM kadok WHERE 0"));
+                db.execute(QStringLiteral("INSERT INTO nowa SELECT * FROM kadok WHERE Indrka = 1 AND Numer = ?"),
+                           {QString::number(numer)});
+                db.execute(QStringLiteral("UPDATE nowa SET %1").arg(sets));
+                db.execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = 1 AND Numer = ?"), {QString::number(numer)});
+                db.execute(QStringLiteral("INSERT INTO kadok SELECT * FROM nowa"));
+                db.execute(QStringLiteral("DELETE FROM nowa"));
+                tx.commit();
+            };
+            if (shape == QLatin1StringView("newest document rebalanced")) {
+                edit(documents, QStringLiteral("Dotyczy = Dotyczy || '%1', Nazkon = '%2'")
+                                    .arg(QString(200, QChar(u'y')), QString(200, QChar(u'n'))));
+                edited = 1;
+            } else if (shape == QLatin1StringView("six newest documents rebalanced")) {
+                // Saved together: the six deleted, then their new versions
+                // inserted (each takes the rowid of its old one).
+                Transaction tx(db);
+                db.execute(QStringLiteral("CREATE TEMP TABLE nowa AS SELECT * FROM kadok WHERE Indrka = 1 AND "
+                                          "CAST(Numer AS INTEGER) > ? ORDER BY rowid"),
+                           {documents - 6});
+                db.execute(QStringLiteral("UPDATE nowa SET Uwagi = '%1', Indkon = 7, Dotyczy = Dotyczy || '%2'")
+                               .arg(QString(120, QChar(u'u')), QString(100, QChar(u'y'))));
+                db.execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = 1 AND CAST(Numer AS INTEGER) > ?"),
+                           {documents - 6});
+                db.execute(QStringLiteral("INSERT INTO kadok SELECT * FROM nowa ORDER BY rowid"));
+                tx.commit();
+                edited = 6;
+            } else if (shape == QLatin1StringView("expression index alone written")) {
+                db.execute(QStringLiteral("UPDATE kadok SET rok = 2026, Inddok = 'KW' WHERE Numer IN ('101', '102', '103')"));
+                edited = 3;
+                Cursor names = db.cursor(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' AND "
+                                                        "tbl_name = 'kadok'"));
+                QStringList plain;
+                while (names.next())
+                    if (names.value(1).toString().contains(QLatin1StringView("rok"))
+                        && !names.value(1).toString().contains(QLatin1StringView("Val(")))
+                        plain << names.value(0).toString();
+                QVERIFY(!plain.isEmpty());
+                for (const QString &index : plain)
+                    for (const qint64 leaf : pagesOf(path, password, index, "leaf"))
+                        staleIndexes.push_back(leaf);
+            } else if (shape == QLatin1StringView("edits including the last row")) {
+                // The last document deleted first: the new version of the
+                // first edited takes its rowid.
+                db.execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = 1 AND Numer = ?"), {QString::number(documents)});
+                for (int i = 201; i <= 203; ++i)
+                    edit(i, QStringLiteral("Ma = Ma + 275, SaldoKonc = SaldoKonc + 275, Data = '2025-03-01', "
+                                           "miesiac = 3"));
+                edited = 3;      // the old versions, and the deleted last row at its reused rowid
+                lostRows = 3;    // the new versions
+            } else if (swapped) {
+                db.execute(QStringLiteral("INSERT INTO swgzb (nazwa) VALUES ('Druga')"));
+            } else {
+                db.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = 3 WHERE name = 'swkon'"));
+            }
+        }
+        const std::map<QString, QStringList> soundRows = everyRow(path, password);
+        Image damaged(path, password);
+        if (swapped) {
+            const qint64 a = rootOf(path, password, QStringLiteral("swdni"));
+            const qint64 b = rootOf(path, password, QStringLiteral("swgzb"));
+            const QByteArray pageA = damaged.page(a);
+            damaged.setPage(a, damaged.page(b));
+            damaged.setPage(b, pageA);
+        } else if (!sound) {
+            for (const qint64 leaf : pagesOf(path, password, QStringLiteral("kadok"), "leaf"))
+                if (std::find(tablePages.begin(), tablePages.end(), leaf) == tablePages.end())
+                    tablePages.push_back(leaf);
+            std::erase_if(tablePages, [&](qint64 n) { return n * kPage > before.bytes.size(); });
+            QVERIFY(loseWrites(damaged, before, tablePages) >= 1);
+            loseWrites(damaged, before, staleIndexes);
+        }
+        damaged.write();
+        const QStringList check = integrityCheck(path, password);
+        QCOMPARE(check.isEmpty(), sound || swapped);
+
+        const QString target = env.path(QStringLiteral("naprawiona.mdb"));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const std::map<QString, QStringList> kept = everyRow(target, password);
+        qint64 back = 0;        // rows of the sound file the new one holds
+        qint64 old = 0;         // rows the sound file does not hold
+        qint64 all = 0;
+        for (const auto &[table, rows] : soundRows) {
+            back += common(kept.at(table), rows);
+            old += qint64(kept.at(table).size()) - common(kept.at(table), rows);
+            all += rows.size();
+        }
+        qInfo().noquote() << QStringLiteral("SWIADEK|%1|%2/%3|%4|%5|%6%7|%8|%9|%10")
+                                 .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                 .arg(back)
+                                 .arg(all)
+                                 .arg(old)
+                                 .arg(r.report.rowsInDoubt)
+                                 .arg(r.report.lostAtLeast ? "≥" : "")
+                                 .arg(r.report.rowsLost)
+                                 .arg(r.report.complete() ? "yes" : "no")
+                                 .arg(r.asked ? "yes" : "no")
+                                 .arg(check.isEmpty() ? QString() : check.first());
+        if (sound) {
+            for (const auto &[table, rows] : soundRows)
+                QVERIFY2(kept.at(table) == rows, qPrintable(table + u'\n' + kept.at(table).join(u'\n') + u'\n' + rows.join(u'\n')));
+            QVERIFY2(r.report.complete(), qPrintable(r.notes));
+            QVERIFY(!r.asked);
+            QVERIFY2(r.notes.isEmpty(), qPrintable(r.notes));
+            return;
+        }
+        QVERIFY2(!r.report.complete(), qPrintable(r.notes + u'\n' + check.join(u'\n')));
+        QVERIFY(r.asked);
+        if (swapped) {
+            QVERIFY2(r.notes.contains(QStringLiteral("Tabela swdni:")), qPrintable(r.notes));
+            return;
+        }
+        QCOMPARE(old, 0);
+        QVERIFY2(r.report.rowsInDoubt >= edited, qPrintable(r.notes));
+        QVERIFY2(r.report.rowsLost >= lostRows, qPrintable(r.notes));
+        for (const auto &[table, rows] : soundRows)
+            if (table != QLatin1StringView("kadok"))
+                QVERIFY2(kept.at(table) == rows, qPrintable(table + u'\n' + r.notes));
+    }
+
+    // Seeded damages of the wizard's company: documents edited and deleted
+    // as the program does it (or only deleted), then the writes of a random
+    // choice of the table's leaves, its indexes' or both lost. Whenever the copy is called
+    // complete, the last step found no witness unexplained, and no row the
+    // repair wrote is one the file never held in either state.
+    void aCompleteCopyHasNoWitnessAgainstIt_data()
+    {
+        plainAndEncrypted();
+    }
+
+    void aCompleteCopyHasNoWitnessAgainstIt()
+    {
+        QFETCH(QString, password);
+        const int documents = 400;
+        int complete = 0;
+        for (quint32 seed = 1; seed <= 6; ++seed) {
+            TestEnv::Options options;
+            options.password = password;
+            TestEnv env(options);
+            QVERIFY2(env.isValid(), qPrintable(env.error()));
+            company(env, QStringLiteral("gif"), documents);
+            env.close();
+            const QString path = env.databasePath();
+            // By seed: the leaves of the table, of its indexes, or of both.
+            const std::vector<qint64> tableLeaves = pagesOf(path, password, QStringLiteral("kadok"), "leaf");
+            std::vector<qint64> leaves;
+            if (seed % 3 != 0)
+                leaves = tableLeaves;
+            QStringList indexes;
+            {
+                Database db;
+                db.open(path, withPassword(password));
+                Cursor names = db.cursor(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                                        "tbl_name = 'kadok'"));
+                while (names.next())
+                    indexes << names.value(0).toString();
+            }
+            for (const QString &index : indexes)
+                for (const qint64 leaf : pagesOf(path, password, index, "leaf"))
+                    if (seed % 3 != 1)
+                        leaves.push_back(leaf);
+            const std::map<QString, QStringList> old = everyRow(path, password);
+            const Image before(path, password);
+            QRandomGenerator random(seed);
+            {
+                Database db;
+                db.open(path, withPassword(password));
+                // Deletes alone where the indexes' writes alone are lost (a
+                // copy that can be complete), else edits and deletes.
+                if (seed % 3 == 0) {
+                    Transaction tx(db);
+                    for (int i = 0; i < 12; ++i)
+                        db.execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = 1 AND Numer = ?"),
+                                   {QString::number(1 + random.bounded(documents))});
+                    tx.commit();
+                } else {
+                    editAndDelete(db, documents);
+                }
+            }
+            const std::map<QString, QStringList> sound = everyRow(path, password);
+            Image damaged(path, password);
+            std::vector<qint64> chosen;
+            for (const qint64 leaf : leaves)
+                if (random.bounded(2) == 0 && leaf * kPage <= before.bytes.size())
+                    chosen.push_back(leaf);
+            if (loseWrites(damaged, before, chosen) == 0)
+                continue;
+            damaged.write();
+            const Repaired r = repaired(path, password, env.path(QStringLiteral("naprawiona.mdb")));
+            QVERIFY2(r.report.committed, qPrintable(r.notes));
+            if (!r.report.complete())
+                continue;
+            ++complete;
+            QVERIFY2(!r.notes.contains(QStringLiteral("nie zgadza się z tym, co pokazuje uszkodzony plik")),
+                     qPrintable(r.notes));
+            const std::map<QString, QStringList> kept = everyRow(env.path(QStringLiteral("naprawiona.mdb")), password);
+            for (const QString &row : kept.at(QStringLiteral("kadok")))
+                QVERIFY2(sound.at(QStringLiteral("kadok")).contains(row) || old.at(QStringLiteral("kadok")).contains(row),
+                         qPrintable(row));
+        }
+        qInfo().noquote() << QStringLiteral("DOWOD|%1|complete %2 of 6").arg(QString::fromLatin1(QTest::currentDataTag())).arg(complete);
+        QVERIFY(complete > 0);   // the property was put to the test
     }
 
     // Trials on the program's own schema (a company made by the wizard),

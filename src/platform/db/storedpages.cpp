@@ -267,6 +267,20 @@ std::optional<QByteArray> payloadOf(const StoredPages &pages, const QByteArray &
 
 } // namespace
 
+std::optional<std::vector<qint64>> leafRowids(const QByteArray &page, const PageHeader &h, int usable)
+{
+    std::vector<qint64> rowids;
+    rowids.reserve(h.cells.size());
+    for (const int cell : h.cells) {
+        const auto size = varint(page, cell, usable);
+        const auto rowid = size ? varint(page, cell + size->second, usable) : std::nullopt;
+        if (!rowid)
+            return std::nullopt;
+        rowids.push_back(qint64(rowid->first));
+    }
+    return rowids;
+}
+
 std::optional<LeafRow> readLeafCell(const StoredPages &pages, const QByteArray &page, int cellAt,
                                     std::vector<qint64> *overflow)
 {
@@ -484,6 +498,48 @@ void walkTableTree(const StoredPages &pages, qint64 root,
             queue.push_back(be32(*page, cell));
         queue.push_back(h->rightChild);
     }
+}
+
+void walkIndexTree(const StoredPages &pages, qint64 root, const std::function<void(const std::vector<Field> &entry)> &visit,
+                   bool *whole)
+{
+    const int usable = pages.usableSize();
+    bool read = true;
+    std::set<qint64> seen;
+    std::deque<qint64> queue{root};
+    while (!queue.empty()) {
+        const qint64 n = queue.front();
+        queue.pop_front();
+        if (n < 1 || n > pages.pageCount() || !seen.insert(n).second)
+            continue;
+        const std::optional<QByteArray> page = pages.page(n);
+        const std::optional<PageHeader> h = page ? readHeader(*page, n, usable) : std::nullopt;
+        if (!h || (h->kind != IndexInterior && h->kind != IndexLeaf)) {
+            read = false;
+            continue;
+        }
+        const bool interior = h->kind == IndexInterior;
+        if (interior)
+            queue.push_back(h->rightChild);
+        for (const int cell : h->cells) {
+            if (interior)
+                queue.push_back(be32(*page, cell));
+            const qsizetype at = cell + (interior ? 4 : 0);
+            const auto size = varint(*page, at, usable);
+            const std::optional<QByteArray> payload =
+                size ? payloadOf(pages, *page, at + size->second, size->first, localSize(size->first, usable, false),
+                                 usable, nullptr)
+                     : std::nullopt;
+            const std::optional<std::vector<Field>> entry = payload ? decodeRecord(*payload) : std::nullopt;
+            if (!entry || entry->empty() || entry->back().kind != Field::Integer) {
+                read = false;
+                continue;
+            }
+            visit(*entry);
+        }
+    }
+    if (whole)
+        *whole = read;
 }
 
 std::vector<qint64> childStarts(const StoredPages &pages, qint64 root)

@@ -119,6 +119,10 @@ struct PageHeader {
 };
 std::optional<PageHeader> readHeader(const QByteArray &page, qint64 number, int usable);
 
+// The rowids of a table leaf's cells as stored, in cell order; nothing
+// where a cell's size or rowid does not read.
+std::optional<std::vector<qint64>> leafRowids(const QByteArray &page, const PageHeader &h, int usable);
+
 // One cell of a table's leaf: its rowid and its whole payload (overflow
 // pages read through `pages`, each at most once); nothing when the cell or
 // its overflow chain is damaged. The overflow pages read go to `overflow`.
@@ -163,6 +167,14 @@ std::vector<qint64> tableLeaves(const StoredPages &pages, qint64 root);
 // goes on below interior pages of a table's tree only.
 void walkTableTree(const StoredPages &pages, qint64 root,
                    const std::function<void(qint64 n, const QByteArray &page, const PageHeader &h)> &visit);
+
+// Each entry of the index tree rooted at `root`, as stored: its record
+// (the key values, the rowid last), from every page the tree reaches that
+// reads as a page of an index, each page once; an entry whose cell or
+// overflow chain does not read is left out, and `whole` (when given) says
+// false then, or where a page of the tree does not read.
+void walkIndexTree(const StoredPages &pages, qint64 root, const std::function<void(const std::vector<Field> &entry)> &visit,
+                   bool *whole = nullptr);
 
 } // namespace stored
 

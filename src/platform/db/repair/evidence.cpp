@@ -102,10 +102,15 @@ std::vector<qint64> Doubts::rowids() const
     return out;
 }
 
+bool wholeIndex(const IndexRows &index, const Findings &findings)
+{
+    return index.scanned && index.whole && !index.repeated && !indexPagesDamaged(findings, index.name);
+}
+
 TableEvidence::TableEvidence(const std::vector<IndexRows> &indexes, const Findings &findings)
 {
     for (const IndexRows &index : indexes)
-        if (index.scanned && index.whole && !index.repeated && !indexPagesDamaged(findings, index.name))
+        if (wholeIndex(index, findings))
             m_whole.push_back(&index);
     // The rowids a whole unique index lists under key values it lists
     // under another rowid as well.
@@ -158,12 +163,25 @@ Doubt TableEvidence::weigh(qint64 rowid, const KeyOf &keyOf, QString *index, boo
             break;
         }
     }
-    if (m_sharedKeys.count(rowid)) {
-        if (index)
-            *index = m_sharedKeyIndex;
-        return Doubt::SharedKey;
-    }
     return loose && !named ? Doubt::NotNamed : Doubt::None;
+}
+
+bool TableEvidence::listsAnother(qint64 rowid, const KeyOf &keyOf) const
+{
+    bool other = false;
+    bool same = false;
+    for (const IndexRows *whole : m_whole)
+        switch (listing(*whole, rowid, keyOf)) {
+        case Listing::Same: same = true; break;
+        case Listing::Other:
+            // A unique key other than the row's is another row's.
+            if (whole->unique)
+                return true;
+            other = true;
+            break;
+        default: break;
+        }
+    return other && !same;
 }
 
 bool overflowOwn(const StoredPages &pages, const std::vector<qint64> &overflow, const std::set<qint64> &reached)
@@ -234,7 +252,10 @@ Doubt RowRule::weigh(const ShownRow &row, QString *index) const
     if (row.where == Shown::Loose && m_c.pages && m_c.reached
         && !overflowOwn(*m_c.pages, row.overflow ? *row.overflow : std::vector<qint64>{}, *m_c.reached))
         return Doubt::LooseOverflow;
-    // 7. The table's whole indexes: every one lists it.
+    // 7. A leaf its parent's keys exclude, or one rewritten with it.
+    if (row.where != Shown::Loose && m_c.againstKeys && m_c.againstKeys->count(row.rowid))
+        return Doubt::TreeKeys;
+    // 8. The table's whole indexes: every one lists it.
     if (!m_c.evidence)
         return Doubt::None;
     return row.where == Shown::Loose ? m_c.evidence->looseRow(row.rowid, row.key, index)

@@ -74,21 +74,26 @@
 //  6. A row of a page no tree reaches is in doubt unless every overflow
 //     page it reads lies outside every tree and the list of free pages,
 //     none twice, the last ending the chain.
-//  7. In a table with a whole index, a row goes in only where every whole
+//  7. A row of a leaf of a tree the check names whose rows its parent's
+//     keys exclude, or of a leaf a rebalance rewrites with such a one
+//     (rowsAgainstTreeKeys: the leaves' writes lost, the parent's made), is
+//     in doubt.
+//  8. In a table with a whole index, a row goes in only where every whole
 //     index lists it, at its rowid, with its key values (an index on an
 //     expression: at its rowid); a row any whole index omits, or lists
 //     under other key values, is in doubt (the program edits a row by
 //     deleting it and inserting the new version under a new rowid with the
 //     same key values: a lost write of the table's leaf and of one index's
-//     shows both versions, each listed by some indexes only). So is a row
-//     whose unique key values a whole unique index lists under another
-//     rowid as well. A row of a page no tree reaches takes the place of a
+//     shows both versions, each listed by some indexes only). A row of a
+//     page no tree reaches takes the place of a
 //     row in doubt that the tree shows at its rowid, never of one written.
 //     An entry whose row the file shows at no rowid is lost and counted.
-// Rows (tablecopy), in every table:
+// Rows (tablecopy), in every table, at the one place the shared-key
+// verdict is reached (RowWriter::write):
 //  - Two rows the file shows with one unique key (the new file refuses the
 //    second): neither goes in; both are in doubt, and so is any further
-//    row with that key.
+//    row with that key. So is a row whose unique key values a whole unique
+//    index lists under another rowid as well (TableEvidence::sharedKeys).
 //  - A row the new file refuses for a value it does not take is lost,
 //    counted as such.
 //  - No byte past the pages a cut file holds reaches a row: the engine's
@@ -146,6 +151,7 @@ enum class Doubt {
     Misfit,          // from its tree, where the check names values of a kind the table's columns refuse: one of them
     SharedKey,       // another row the file shows has its unique key values
     Sequence,        // its rowid, or another of its leaf, is above the table's AUTOINCREMENT counter
+    TreeKeys,        // its leaf, or one a rebalance rewrites with it, holds rows its parent's keys exclude
 };
 
 // The rows in doubt of one table, by reason.
@@ -166,6 +172,10 @@ struct Doubts {
 // rowid), as keyValue gives them, one after another.
 using KeyOf = std::function<QByteArray(const std::vector<int> &columns)>;
 
+// Whether an index is whole: it reads to its end through a scan of its
+// own, lists each rowid once, and has no page the integrity check names.
+bool wholeIndex(const IndexRows &index, const Findings &findings);
+
 // The whole indexes of one table, against which each row is weighed.
 class TableEvidence {
 public:
@@ -184,6 +194,16 @@ public:
     {
         return weigh(rowid, keyOf, index, true);
     }
+
+    // The rowids a whole unique index lists under key values it lists
+    // under another rowid as well, and that index (RowWriter weighs them
+    // with the rows that claim one unique key).
+    const std::set<qint64> &sharedKeys() const { return m_sharedKeys; }
+    const QString &sharedKeyIndex() const { return m_sharedKeyIndex; }
+
+    // The whole indexes list another row at its rowid: a unique one lists
+    // it under other key values, or one does and none with the row's own.
+    bool listsAnother(qint64 rowid, const KeyOf &keyOf) const;
 
 private:
     Doubt weigh(qint64 rowid, const KeyOf &keyOf, QString *index, bool loose) const;
@@ -271,6 +291,7 @@ public:
         qint64 root = 0;                             // the table's tree
         std::optional<qint64> sequence;               // the table's AUTOINCREMENT counter as the file keeps it
         const std::set<qint64> *beyondSequence = nullptr;   // rowids of its tree's leaves that show one above it
+        const std::set<qint64> *againstKeys = nullptr;      // rows of leaves its interior pages' keys exclude
     };
     explicit RowRule(const Context &context) : m_c(context) {}
     Doubt weigh(const ShownRow &row, QString *index = nullptr) const;

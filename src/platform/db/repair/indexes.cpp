@@ -4,6 +4,7 @@
 #include "platform/db/repair/evidence.h"
 #include "platform/db/repair/reading.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
@@ -98,6 +99,39 @@ QString indexScan(Database &db, const QString &table, const QString &index, std:
     keys.prepend(QStringLiteral("rowid"));
     return QStringLiteral("SELECT %4 FROM %1 INDEXED BY %2 ORDER BY %3")
         .arg(quoteName(table), quoteName(index), order.join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")));
+}
+
+QStringList indexKeyTerms(Database &db, const QString &index)
+{
+    QStringList terms;
+    QStringList written;   // the index's text's terms, read at the first expression
+    Cursor columns = db.cursor(QStringLiteral("PRAGMA index_xinfo(%1)").arg(quoteName(index)));
+    // seqno, cid, name, desc, coll, key
+    while (columns.next()) {
+        if (columns.value(5).toLongLong() == 0)
+            continue;
+        const qint64 cid = columns.value(1).toLongLong();
+        if (cid >= 0) {
+            terms << quoteName(columns.value(2).toString());
+            continue;
+        }
+        if (cid == -1) {
+            terms << QStringLiteral("rowid");
+            continue;
+        }
+        if (written.isEmpty())
+            written = indexTerms(
+                db.scalar(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?"), {index})
+                    .toString());
+        const qsizetype at = terms.size();
+        if (at >= written.size())
+            return {};
+        // The term without its direction (a query takes none).
+        static const QRegularExpression direction(QStringLiteral("\\s+(ASC|DESC)\\s*$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        terms << QString(written[at]).remove(direction);
+    }
+    return terms;
 }
 
 std::vector<std::pair<QString, bool>> wholeIndexes(Database &db, const QString &table)

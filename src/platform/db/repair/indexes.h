@@ -25,6 +25,11 @@ namespace platform::db::repair {
 // (-1: the rowid); an index on an expression gives the rowid alone.
 QString indexScan(Database &db, const QString &table, const QString &index, std::vector<int> *keyColumns = nullptr);
 
+// The terms of an index's key as a query of its table computes them, one
+// for each key column in order: a column, the rowid, or an expression as
+// the index's text writes it; empty when they cannot be read.
+QStringList indexKeyTerms(Database &db, const QString &index);
+
 // The indexes of a table that cover every row (no partial ones), with
 // whether each is unique.
 std::vector<std::pair<QString, bool>> wholeIndexes(Database &db, const QString &table);

@@ -1,10 +1,10 @@
 #include "platform/db/repair/newfile.h"
 
 #include "platform/db/repair/notes.h"
+#include "platform/db/repair/proof.h"
 #include "platform/db/repair/reading.h"
 #include "platform/db/repair/tablecopy.h"
 
-#include <QRegularExpression>
 #include <QSet>
 
 #include <map>
@@ -47,7 +47,6 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         // One read transaction: each row's search starts from the
         // pages in memory.
         file.source.execute(QStringLiteral("BEGIN"));
-        std::vector<std::pair<QString, qint64>> written;
         QSet<QString> indexesNoted;   // damaged indexes of tables read whole
         // A list of free pages that disagrees with the file, and the pages
         // no row's overflow chain runs into: the structure's and the list
@@ -61,8 +60,12 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
             if (o.rootPage != 0)
                 roots.push_back(o.rootPage);
         const TreePages trees(file.pages, roots);
+        // The trees a page of which the check names: their counters and
+        // their interior pages' keys are witnesses of their rows.
+        const std::set<QString> named =
+            file.pagesRead && !findings.clean ? treesWithNamedPages(file.pages, objects, findings) : std::set<QString>{};
         std::set<qint64> countedPages;  // pages of tables counted against a whole index
-        std::vector<std::pair<QString, TableCopy>> copies;   // each table's copy, noted once all are done
+        std::vector<WrittenTable> copies;   // each table's copy, noted once all are done
         std::set<QString> misfits;      // tables whose tree showed rows of values their columns refuse
         std::map<QString, QStringList> misfitOwners;   // a table of their shape: the tables whose tree shows such rows
         std::map<QString, QStringList> sequenceOwners;   // the same, for rows above their table's counter
@@ -79,6 +82,14 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                         from.trees = &trees;
                 }
                 from.treeLost = evidence.lost.count(o.name) > 0;
+                from.treeNamed = named.count(o.name) > 0;
+                // A tree whose rows lie on pages no tree reaches as well
+                // (a root from before its rows moved) is weighed by them.
+                std::set<qint64> againstKeys;
+                if (from.treeNamed && file.pagesRead && !evidence.loose.pages.count(o.name)) {
+                    againstKeys = rowsAgainstTreeKeys(file.pages, o.rootPage);
+                    from.againstKeys = &againstKeys;
+                }
                 if (const auto others = evidence.foreign.find(o.name); others != evidence.foreign.end())
                     from.foreign = &others->second;
                 if (const auto shared = evidence.shared.find(o.name); shared != evidence.shared.end())
@@ -91,14 +102,13 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                 }
                 const TableCopy rows = copyRows(file.source, target, o, readsPerTable, findings, listed.of(o.name), from);
                 report.rowsPutBack += rows.putBack;
-                written.emplace_back(o.name, rows.copied);
                 report.rowsCopied += rows.copied;
                 report.rowsRefused += rows.refused;
                 report.rowsLost += rows.lost;
                 report.rowsDoubted += rows.doubted;
                 report.rowsInDoubt += rows.inDoubt.total();
                 report.lostAtLeast = report.lostAtLeast || rows.lostAtLeast;
-                copies.emplace_back(o.name, rows);
+                copies.push_back({o.name, rows, rows.copied});
                 if (rows.inDoubt.count(Doubt::SameLeaf) > 0)
                     for (const QString &other : rows.inDoubt.sameLeafTables) {
                         const QString pair = o.name < other ? QStringLiteral("%1 i %2").arg(o.name, other)
@@ -143,9 +153,10 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         // vouch for (its own, where the roots were swapped).
         {
             std::map<QString, qint64> treeDoubts;
-            for (const auto &[table, rows] : copies)
-                treeDoubts[table] = rows.treeUnvouched;
-            for (auto &[table, rows] : copies) {
+            for (const WrittenTable &table : copies)
+                treeDoubts[table.name] = table.rows.treeUnvouched;
+            for (WrittenTable &table : copies) {
+                TableCopy &rows = table.rows;
                 if (rows.foreign == 0 || !rows.lostAtLeast || rows.lost > 0)
                     continue;
                 for (const QString &owner : rows.foreignOwners)
@@ -153,8 +164,21 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                 report.rowsLost += rows.lost;
             }
         }
-        for (const auto &[table, rows] : copies)
-            notes << tableNotes(table, rows);
+        // The last step: the new file held against every witness of the
+        // damaged one (proof.h).
+        ProofInput proof;
+        proof.objects = &objects;
+        proof.findings = &findings;
+        proof.checkFailure = checkFailure;
+        proof.badList = badList;
+        proof.countedPages = std::move(countedPages);
+        proof.misfits = misfits;
+        proof.indexesNoted = indexesNoted;
+        proof.treesNamed = named;
+        proof.listed = &listed;
+        const Witnesses witnesses = proveWritten(file, target, proof, copies, report);
+        for (const WrittenTable &table : copies)
+            notes << tableNotes(table.name, table.rows);
         // The table of their shape whose tree may show the other's rows in
         // turn (roots swapped): named, and the copy not complete.
         for (const auto &[other, tables] : misfitOwners) {
@@ -166,8 +190,9 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         }
         for (const auto &[other, tables] : sequenceOwners) {
             notes << QStringLiteral("Tabela %1: jej drzewo może prowadzić do stron tabeli %2 (drzewo tabeli %2 pokazuje "
-                                    "wiersze o numerach większych niż jej licznik AUTOINCREMENT, a mieszczących się w "
-                                    "liczniku tabeli %1); wiersze tabeli %1 porównaj z kopią bazy sprzed naprawy.")
+                                    "wiersze o numerach większych niż jej licznik AUTOINCREMENT, a ani licznik, ani "
+                                    "wiersze tabeli %1 tego nie wykluczają); wiersze tabeli %1 porównaj z kopią bazy "
+                                    "sprzed naprawy.")
                          .arg(other, tables.join(QStringLiteral(", ")));
             report.lostAtLeast = true;
         }
@@ -180,37 +205,22 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         }
         // Damage that no count of rows accounts for (a page's cells cut
         // short in a table without an index lists no rowid that failed):
-        // how many rows it took is not known, so the copy is short.
-        // Damage of an index's pages or of the list of free pages
-        // loses no row: the new file has both anew.
-        bool unexplained = !checkFailure.isEmpty() || !findings.listed || findings.other
-                           || !findings.pagesKnown;
-        // A second reference to a page that a list of free pages which
-        // disagrees with the file names is that list's damage.
-        static const QRegularExpression secondReference(QStringLiteral("2nd reference to page (\\d+)"));
-        for (const auto &onPage : findings.onPages) {
-            const QRegularExpressionMatch m = secondReference.match(onPage.second);
-            if (m.hasMatch() && badList.count(m.captured(1).toLongLong()))
-                continue;
-            unexplained = unexplained
-                          || (findings.pageIndex.count(onPage.first) == 0 && !countedPages.count(onPage.first));
-        }
-        for (const QString &table : findings.kindsMisplaced)
-            unexplained = unexplained || !misfits.count(table);
-        for (const QSet<QString> *named : {&findings.indexesLacking, &findings.indexesMiscounted})
-            for (const QString &index : *named)
-                unexplained = unexplained || !indexesNoted.contains(index);
-        if (unexplained && report.complete()) {
-            report.lostAtLeast = true;
+        // how many rows it took is not known, so the copy is short; each
+        // witness nothing explains is named.
+        if (!witnesses.checkLines.isEmpty() && report.complete())
             notes << QStringLiteral("Sprawdzenie spójności wykazało uszkodzenia, których nie wyjaśniają "
                                     "odczytane wiersze: część wierszy mogła zostać utracona (ich liczby nie "
                                     "można ustalić).");
-        }
-        // AUTOINCREMENT counters: never below what the old file gave out.
+        notes << witnesses.checkLines << witnesses.others;
+        if (witnesses.any())
+            report.lostAtLeast = true;
+        // AUTOINCREMENT counters as the old file keeps them: never below
+        // what it gave out, and a counter another program's SQL left below
+        // a rowid stays as it was (the engine numbers past the rows anyway).
         try {
             Cursor seq = file.source.cursor(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
             while (seq.next()) {
-                if (target.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = max(seq, ?) "
+                if (target.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = ? "
                                                   "WHERE name = ?"),
                                    {seq.value(1), seq.value(0)})
                     == 0
@@ -239,13 +249,13 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         }
         tx.commit();
         // The new file holds every row written into it.
-        for (const auto &[table, rows] : written)
-            if (target.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(table))).toLongLong()
-                != rows)
+        for (const WrittenTable &table : copies)
+            if (target.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(quoteName(table.name))).toLongLong()
+                != table.written)
                 throw DbError(err::Corrupt,
                               QStringLiteral("Naprawiona kopia nie zawiera wszystkich przepisanych wierszy "
                                              "tabeli %1.")
-                                  .arg(table));
+                                  .arg(table.name));
     }
     const QStringList problems = integrityLines(target);
     if (!problems.isEmpty())

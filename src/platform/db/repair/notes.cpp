@@ -63,6 +63,9 @@ QStringList doubtNotes(const QString &table, const Doubts &doubts)
         {Doubt::Sequence, QStringLiteral("plik pokazuje je w drzewie tabeli, ale na stronach z wierszami o numerach "
                                          "większych niż licznik AUTOINCREMENT tabeli, który każdy zapis uaktualnia (to "
                                          "zapewne strony innej tabeli)")},
+        {Doubt::TreeKeys, QStringLiteral("plik pokazuje je w liściach drzewa tabeli, których wierszy nie obejmują "
+                                         "klucze strony nadrzędnej (albo obok takich liści): liście są zapewne w "
+                                         "starszej wersji niż strona, która do nich prowadzi")},
         {Doubt::FreedOverflow, QStringLiteral("plik pokazuje je, ale dalsza część ich danych leży na stronach "
                                               "zwolnionych (na liście wolnych stron) albo nie jest ich własna (tekst "
                                               "zawiera bajty zerowe); mogą to być wiersze usunięte")},

@@ -62,22 +62,6 @@ bool textHoldsZero(const std::vector<stored::Field> &fields)
     });
 }
 
-// The rowids of a table leaf's cells as stored; nothing where a cell's
-// size or rowid does not read.
-std::optional<std::vector<qint64>> cellRowids(const QByteArray &page, const stored::PageHeader &h, int usable)
-{
-    std::vector<qint64> rowids;
-    rowids.reserve(h.cells.size());
-    for (const int cell : h.cells) {
-        const auto size = stored::varint(page, cell, usable);
-        const auto rowid = size ? stored::varint(page, cell + size->second, usable) : std::nullopt;
-        if (!rowid)
-            return std::nullopt;
-        rowids.push_back(qint64(rowid->first));
-    }
-    return rowids;
-}
-
 // The other tables with as many columns as `table`.
 QStringList tablesOfShape(Database &source, const QString &table, int columns)
 {
@@ -167,27 +151,6 @@ private:
     std::vector<Key> m_keys;
 };
 
-// The AUTOINCREMENT counter the file keeps for `table` (0 where it gave
-// none yet); nothing for a table without AUTOINCREMENT, or where the
-// counters do not read (no evidence then).
-std::optional<qint64> autoincrementCounter(Database &source, const QString &table, const QString &sql)
-{
-    static const QRegularExpression autoincrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
-                                                  QRegularExpression::CaseInsensitiveOption);
-    if (!autoincrement.match(sql).hasMatch())
-        return std::nullopt;
-    try {
-        // Counters that do not read at all say nothing of this table's.
-        if (source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_sequence")).toLongLong() == 0)
-            return std::nullopt;
-        const QVariant seq =
-            source.scalar(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = ?"), {table});
-        return seq.isNull() ? 0 : seq.toLongLong();
-    } catch (const DbError &e) {
-        readAgain(source, e);
-        return std::nullopt;
-    }
-}
 
 // Whether two pages hold the same content (an encrypted page's reserve,
 // which its number seals, apart).
@@ -209,38 +172,12 @@ qint64 lastRowid(Database &source, const QString &quotedName)
     }
 }
 
-// The AUTOINCREMENT counter as a witness of a table's tree: the counter,
-// whether the tree's last rowid is above it, and then the rowids of the
-// leaves that show one above it (rows that are not the table's).
-struct CounterWitness {
-    std::optional<qint64> counter;
-    bool exceeded = false;
-    std::set<qint64> beyond;
-};
-
-CounterWitness counterWitness(Database &source, const SchemaObject &table, const FromPages &pages)
-{
-    CounterWitness w;
-    w.counter = autoincrementCounter(source, table.name, table.sql);
-    if (!w.counter || pages.treeLost || lastRowid(source, quoteName(table.name)) <= *w.counter)
-        return w;
-    w.exceeded = true;
-    if (pages.stored)
-        stored::walkTableTree(*pages.stored, table.rootPage,
-                              [&](qint64, const QByteArray &bytes, const stored::PageHeader &h) {
-            if (h.kind != stored::TableLeaf)
-                return;
-            const std::optional<std::vector<qint64>> rowids = cellRowids(bytes, h, pages.stored->usableSize());
-            if (rowids && std::any_of(rowids->begin(), rowids->end(), [&](qint64 id) { return id > *w.counter; }))
-                w.beyond.insert(rowids->begin(), rowids->end());
-        });
-    return w;
-}
-
-// The tables of `table`'s shape whose AUTOINCREMENT counter covers rowids
-// up to `highest` and whose root is not the page `table`'s root shows:
-// their trees may lead to `table`'s pages in turn (roots swapped).
-QStringList counterOwners(Database &source, const SchemaObject &table, int columns, qint64 highest,
+// The tables of `table`'s shape whose tree may lead to its pages in turn
+// (roots swapped), where its tree shows rows up to `highest` above its
+// counter `counter`: those whose AUTOINCREMENT counter covers them, and
+// those without one whose rows all fit under `counter`, their root not the
+// page `table`'s root shows.
+QStringList counterOwners(Database &source, const SchemaObject &table, int columns, qint64 highest, qint64 counter,
                           const StoredPages *pages)
 {
     QStringList owners;
@@ -257,11 +194,70 @@ QStringList counterOwners(Database &source, const SchemaObject &table, int colum
         } catch (const DbError &e) {
             readAgain(source, e);
         }
-        const std::optional<qint64> counter = autoincrementCounter(source, other, sql);
-        if (counter && *counter >= highest && !(pages && samePage(*pages, root, table.rootPage)))
+        if (isWithoutRowid(sql) || (pages && samePage(*pages, root, table.rootPage)))
+            continue;
+        const std::optional<qint64> otherCounter = autoincrementCounter(source, other, sql);
+        if (otherCounter ? *otherCounter >= highest : lastRowid(source, quoteName(other)) <= counter)
             owners << other;
     }
     return owners;
+}
+
+// Whether a table of `table`'s shape shows the page its root shows.
+bool rootShownElsewhere(Database &source, const SchemaObject &table, int columns, const StoredPages *pages)
+{
+    if (!pages)
+        return false;
+    for (const QString &other : tablesOfShape(source, table.name, columns))
+        try {
+            const qint64 root =
+                source.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?"), {other})
+                    .toLongLong();
+            if (root != table.rootPage && samePage(*pages, root, table.rootPage))
+                return true;
+        } catch (const DbError &e) {
+            readAgain(source, e);
+        }
+    return false;
+}
+
+// The AUTOINCREMENT counter as a witness of a table's tree: the counter,
+// whether the tree's last rowid is above it, and then the rowids of the
+// leaves that show one above it (rows that are not the table's).
+struct CounterWitness {
+    std::optional<qint64> counter;
+    bool exceeded = false;
+    std::set<qint64> beyond;
+};
+
+// A counter is evidence against a tree the integrity check names, or one
+// another table of its shape may have taken the place of (its counter
+// covers the rows, its rows fit this counter, or its root shows the same
+// page): another program's SQL may leave a sound table's rows above its
+// counter (the counter's row deleted or lowered, a key updated above it).
+CounterWitness counterWitness(Database &source, const SchemaObject &table, int columns, const FromPages &pages)
+{
+    CounterWitness w;
+    w.counter = autoincrementCounter(source, table.name, table.sql);
+    const qint64 last = w.counter && !pages.treeLost ? lastRowid(source, quoteName(table.name)) : 0;
+    if (!w.counter || pages.treeLost || last <= *w.counter)
+        return w;
+    if (!pages.treeNamed && counterOwners(source, table, columns, last, *w.counter, pages.stored).isEmpty()
+        && !rootShownElsewhere(source, table, columns, pages.stored)) {
+        w.counter.reset();
+        return w;
+    }
+    w.exceeded = true;
+    if (pages.stored)
+        stored::walkTableTree(*pages.stored, table.rootPage,
+                              [&](qint64, const QByteArray &bytes, const stored::PageHeader &h) {
+            if (h.kind != stored::TableLeaf)
+                return;
+            const std::optional<std::vector<qint64>> rowids = stored::leafRowids(bytes, h, pages.stored->usableSize());
+            if (rowids && std::any_of(rowids->begin(), rowids->end(), [&](qint64 id) { return id > *w.counter; }))
+                w.beyond.insert(rowids->begin(), rowids->end());
+        });
+    return w;
 }
 
 // The rows on the leaves of a table's tree that no search reached (a root
@@ -290,7 +286,7 @@ UnreachedRows unreachedLeafRows(Database &source, const SchemaObject &table, con
     stored::walkTableTree(pages, table.rootPage, [&](qint64 page, const QByteArray &bytes, const stored::PageHeader &h) {
         if (h.kind != stored::TableLeaf)
             return;
-        if (const std::optional<std::vector<qint64>> rowids = cellRowids(bytes, h, pages.usableSize());
+        if (const std::optional<std::vector<qint64>> rowids = stored::leafRowids(bytes, h, pages.usableSize());
             rowids && std::all_of(rowids->begin(), rowids->end(), took))
             return;
         std::optional<std::vector<LooseRow>> leaf = wholeLeafRows(pages, page);
@@ -319,22 +315,43 @@ UnreachedRows unreachedLeafRows(Database &source, const SchemaObject &table, con
 // and so is any further row with that key.
 class RowWriter {
 public:
-    RowWriter(Database &target, const SchemaObject &table, int columns, TableCopy &result)
-        : m_insert(target.prepare(QStringLiteral("INSERT INTO %1 VALUES (%2)")
-                                      .arg(quoteName(table.name), QStringList(columns, QStringLiteral("?")).join(u',')))),
-          m_unique(target, table.name, !isWithoutRowid(table.sql)), m_result(result)
+    // `hiddenRowid`: the table's rowid is no column of it; the row keeps
+    // it all the same, so that the new file's rows stand at the rowids the
+    // damaged file's indexes list them at.
+    RowWriter(Database &target, const SchemaObject &table, int columns, bool hiddenRowid, TableCopy &result)
+        : m_insert(target.prepare(
+              hiddenRowid ? QStringLiteral("INSERT INTO %1 (rowid, %2) VALUES (?, %3)")
+                                .arg(quoteName(table.name), columnNames(target, table.name).join(u','),
+                                     QStringList(columns, QStringLiteral("?")).join(u','))
+                          : QStringLiteral("INSERT INTO %1 VALUES (%2)")
+                                .arg(quoteName(table.name), QStringList(columns, QStringLiteral("?")).join(u',')))),
+          m_hiddenRowid(hiddenRowid), m_unique(target, table.name, !isWithoutRowid(table.sql)), m_result(result)
     {
     }
 
+    // The whole indexes whose unique keys a row is weighed against too.
+    void weighAgainst(const TableEvidence *evidence) { m_evidence = evidence; }
+
+    // The shared-key verdict, from either witness: a whole unique index
+    // that lists the row's key under another rowid too, or another row
+    // the file shows with its unique key (the new file refuses the second).
     bool write(qint64 rowid, const QVariantList &values, const std::function<void(qint64)> &unwritten)
     {
         ++m_result.read;
+        if (m_evidence && m_evidence->sharedKeys().count(rowid)) {
+            m_result.inDoubt.add(Doubt::SharedKey, rowid);
+            m_result.inDoubt.sharedKeyIndex = m_evidence->sharedKeyIndex();
+            return false;
+        }
         if (!m_disputed.empty() && m_disputed.count(m_unique.keyOf(values))) {
             m_result.inDoubt.add(Doubt::SharedKey, rowid);
             return false;
         }
+        const int first = m_hiddenRowid ? 2 : 1;
+        if (m_hiddenRowid)
+            m_insert.bind(1, rowid);
         for (int i = 0; i < int(values.size()); ++i)
-            m_insert.bind(i + 1, values[i]);
+            m_insert.bind(i + first, values[i]);
         try {
             m_insert.exec();
             m_insert.reset();
@@ -361,13 +378,43 @@ public:
     }
 
 private:
+    static QStringList columnNames(Database &target, const QString &table)
+    {
+        QStringList names;
+        Cursor info = target.cursor(QStringLiteral("PRAGMA table_info(%1)").arg(quoteName(table)));
+        while (info.next())
+            names << quoteName(info.value(1).toString());
+        return names;
+    }
+
     Statement m_insert;
+    bool m_hiddenRowid = false;
+    const TableEvidence *m_evidence = nullptr;
     UniqueKeys m_unique;
     TableCopy &m_result;
     std::set<QByteArray> m_disputed;   // unique key values two rows claim
 };
 
 } // namespace
+
+std::optional<qint64> autoincrementCounter(Database &source, const QString &table, const QString &sql)
+{
+    static const QRegularExpression autoincrement(QStringLiteral("\\bAUTOINCREMENT\\b"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    if (!autoincrement.match(sql).hasMatch())
+        return std::nullopt;
+    try {
+        // Counters that do not read at all say nothing of this table's.
+        if (source.scalar(QStringLiteral("SELECT count(*) FROM sqlite_sequence")).toLongLong() == 0)
+            return std::nullopt;
+        const QVariant seq =
+            source.scalar(QStringLiteral("SELECT max(seq) FROM sqlite_sequence WHERE name = ?"), {table});
+        return seq.isNull() ? 0 : seq.toLongLong();
+    } catch (const DbError &e) {
+        readAgain(source, e);
+        return std::nullopt;
+    }
+}
 
 TableCopy copyRows(Database &source, Database &target, const SchemaObject &table, qint64 budget,
                    const Findings &findings, ListedRowids &listed, const FromPages &pages)
@@ -379,7 +426,11 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     TableCopy result;
     std::vector<qint64> written;   // the rowids written (or refused), increasing
     std::map<qint64, Shown> added;   // rows written from the pages as stored
-    RowWriter writer(target, table, columns, result);
+    const bool hiddenRowid = !isWithoutRowid(table.sql) && [&] {
+        const std::optional<TableShape> shape = tableShape(source, table.name);
+        return shape && shape->rowidColumn < 0;
+    }();
+    RowWriter writer(target, table, columns, hiddenRowid, result);
     // A row written before that two rows with one unique key take out again.
     auto unwritten = [&](qint64 rowid) {
         if (const auto at = std::lower_bound(written.begin(), written.end(), rowid); at != written.end() && *at == rowid)
@@ -419,6 +470,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         weighed.emplace(listed.all(), findings);
     const TableEvidence none({}, findings);
     const TableEvidence &evidence = weighed ? *weighed : none;
+    writer.weighAgainst(&evidence);
     // Every row the file shows passes through one rule (evidence.h).
     RowRule::Context context;
     context.evidence = &evidence;
@@ -429,7 +481,11 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     context.reached = pages.reached;
     context.trees = pages.trees;
     context.root = table.rootPage;
-    const CounterWitness counter = counterWitness(source, table, pages);
+    // The tree's own keys are weighed where whole indexes speak for the
+    // rows: in a table without one, the rows its tree shows are kept.
+    if (evidence.indexed())
+        context.againstKeys = pages.againstKeys;
+    const CounterWitness counter = counterWitness(source, table, columns, pages);
     context.sequence = counter.counter;
     if (counter.exceeded) {
         result.sequence = counter.counter;
@@ -438,6 +494,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     const RowRule rule(context);
     std::vector<qint64> others;    // rows of another table's leaves in the tree: neither written nor in doubt
     RowsFound found;               // the rowids the walk of the tree took
+    qint64 versionsLost = 0;       // versions the whole indexes list at a rowid where the tree shows another row
     // The rule's verdict on one row the file shows: true where it goes in;
     // else the row is another table's, or in doubt with its reason. A row
     // of a page no tree reaches leaves the tree's row at its rowid standing.
@@ -457,6 +514,11 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
             result.inDoubt.add(why, row.rowid);
         if (row.where != Shown::Loose && (why == Doubt::Unlisted || why == Doubt::OtherKeys))
             ++result.treeUnvouched;
+        // Where every whole index lists its rowid under other key values,
+        // the version they list (the engine gave a new version the rowid
+        // of a deleted row) is one the file shows nowhere: lost.
+        if (why != Doubt::Foreign && row.where != Shown::Loose && evidence.listsAnother(row.rowid, row.key))
+            ++versionsLost;
         return false;
     };
     // Where the check names values of a kind the table's columns refuse,
@@ -557,7 +619,7 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
     std::set_union(doubted.begin(), doubted.end(), others.begin(), others.end(), std::back_inserter(accounted));
     const Losses losses = countLosses(source, table.name, kept, listed, findings, accounted);
     // A row the new file refused is lost as much as one that did not read.
-    result.lost = losses.rows + result.refused;
+    result.lost = losses.rows + result.refused + versionsLost;
     result.lostAtLeast = losses.atLeast;
     result.damaged = losses.damaged;
     result.damagedIndexes = losses.indexes;
@@ -582,7 +644,8 @@ TableCopy copyRows(Database &source, Database &target, const SchemaObject &table
         // very page this tree shows (written over this table's).
         result.damaged = true;
         result.lostAtLeast = true;
-        result.sequenceOwners = counterOwners(source, table, columns, result.inDoubt.rows.rbegin()->first, pages.stored);
+        result.sequenceOwners = counterOwners(source, table, columns, result.inDoubt.rows.rbegin()->first,
+                                              result.sequence.value_or(0), pages.stored);
     }
     if (!others.empty()) {
         result.foreign = qint64(others.size());

@@ -58,9 +58,16 @@ struct FromPages {
     const TreePages *trees = nullptr;             // whose each page is, where the check names damage
     const ForeignRows *foreign = nullptr;         // rows of leaves of its tree that are another table's
     const SharedLeaves *shared = nullptr;         // rows of leaves of its tree that another table's tree shows too
+    const std::set<qint64> *againstKeys = nullptr;   // rows of leaves its interior pages' keys exclude (rowsAgainstTreeKeys)
     int rowidColumn = -1;
+    bool treeNamed = false;  // the integrity check names a page of its tree
     bool treeLost = false;   // its root is another table's leaf or no page of a tree: it shows no row of its own
 };
+
+// The AUTOINCREMENT counter the file keeps for `table` (0 where it gave
+// none yet); nothing for a table without AUTOINCREMENT, or where the
+// counters do not read (no evidence then).
+std::optional<qint64> autoincrementCounter(Database &source, const QString &table, const QString &sql);
 
 // Copies the readable rows of one table: a table with rowids through the
 // row walk, then what it lost counted; a table without rowids by a scan,

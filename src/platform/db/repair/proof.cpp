@@ -1,0 +1,425 @@
+#include "platform/db/repair/proof.h"
+
+#include "platform/db/repair/evidence.h"
+#include "platform/db/repair/indexes.h"
+#include "platform/db/repair/reading.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+namespace platform::db::repair {
+
+using namespace maint;
+
+namespace {
+
+quint32 be32(const QByteArray &b, qsizetype at)
+{
+    return (quint32(quint8(b[at])) << 24) | (quint32(quint8(b[at + 1])) << 16) | (quint32(quint8(b[at + 2])) << 8)
+           | quint32(quint8(b[at + 3]));
+}
+
+// A tree is never deeper than this; a loop of pages ends here too.
+constexpr int kDeepest = 40;
+
+class TreeKeys {
+public:
+    TreeKeys(const StoredPages &pages, qint64 root) : m_pages(pages), m_usable(pages.usableSize())
+    {
+        stored::walkTableTree(pages, root, [&](qint64, const QByteArray &bytes, const stored::PageHeader &h) {
+            if (h.kind != stored::TableLeaf)
+                return;
+            if (const std::optional<std::vector<qint64>> rowids = stored::leafRowids(bytes, h, m_usable))
+                for (const qint64 rowid : *rowids)
+                    ++m_shown[rowid];
+        });
+    }
+
+    void visit(qint64 n, std::optional<qint64> lo, std::optional<qint64> hi, int depth)
+    {
+        if (depth > kDeepest || !m_visited.insert(n).second)
+            return;
+        const std::optional<Page> page = read(n);
+        if (!page || page->header.kind != stored::TableInterior)
+            return;
+        // The children and the keys between them.
+        std::vector<qint64> children;
+        std::vector<qint64> keys;
+        for (const int cell : page->header.cells) {
+            const auto key = stored::varint(page->bytes, cell + 4, m_usable);
+            if (!key) {
+                markBelow(n, 0);
+                return;
+            }
+            children.push_back(be32(page->bytes, cell));
+            keys.push_back(qint64(key->first));
+        }
+        children.push_back(page->header.rightChild);
+        // Its own keys within its range, in order.
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if ((lo && keys[i] <= *lo) || (hi && keys[i] > *hi) || (i > 0 && keys[i] <= keys[i - 1])) {
+                markBelow(n, 0);
+                return;
+            }
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            const std::optional<qint64> from = i == 0 ? lo : std::optional<qint64>(keys[i - 1]);
+            const std::optional<qint64> to = i < keys.size() ? std::optional<qint64>(keys[i]) : hi;
+            const std::optional<Page> child = read(children[i]);
+            if (!child)
+                continue;
+            if (child->header.kind == stored::TableInterior) {
+                visit(children[i], from, to, depth + 1);
+                continue;
+            }
+            if (child->header.kind != stored::TableLeaf)
+                continue;
+            const std::optional<std::vector<qint64>> rowids = stored::leafRowids(child->bytes, child->header, m_usable);
+            bool within = rowids.has_value();
+            if (rowids)
+                for (std::size_t r = 0; r < rowids->size() && within; ++r)
+                    within = !(from && (*rowids)[r] <= *from) && !(to && (*rowids)[r] > *to)
+                             && !(r > 0 && (*rowids)[r] <= (*rowids)[r - 1]);
+            // A leaf showing a rowid another leaf shows too is a page
+            // written in another's place, not a rebalance's lost write.
+            if (within || (rowids && std::any_of(rowids->begin(), rowids->end(), [&](qint64 id) {
+                               const auto at = m_shown.find(id);
+                               return at != m_shown.end() && at->second > 1;
+                           })))
+                continue;
+            // The leaf and those a rebalance rewrites with it.
+            const std::size_t first = i >= 2 ? i - 2 : 0;
+            for (std::size_t j = first; j <= i + 2 && j < children.size(); ++j)
+                markBelow(children[j], depth + 1);
+        }
+    }
+
+    std::set<qint64> rows;
+
+private:
+    struct Page {
+        QByteArray bytes;
+        stored::PageHeader header;
+    };
+
+    std::optional<Page> read(qint64 n) const
+    {
+        if (n < 1 || n > m_pages.pageCount())
+            return std::nullopt;
+        std::optional<QByteArray> bytes = m_pages.page(n);
+        if (!bytes)
+            return std::nullopt;
+        const std::optional<stored::PageHeader> h = stored::readHeader(*bytes, n, m_usable);
+        if (!h)
+            return std::nullopt;
+        return Page{std::move(*bytes), *h};
+    }
+
+
+    // Every row of the leaves at and below page `n`.
+    void markBelow(qint64 n, int depth)
+    {
+        if (depth > kDeepest || !m_marked.insert(n).second)
+            return;
+        const std::optional<Page> page = read(n);
+        if (!page)
+            return;
+        if (page->header.kind == stored::TableLeaf) {
+            if (const std::optional<std::vector<qint64>> rowids = stored::leafRowids(page->bytes, page->header, m_usable))
+                rows.insert(rowids->begin(), rowids->end());
+            return;
+        }
+        if (page->header.kind != stored::TableInterior)
+            return;
+        for (const int cell : page->header.cells)
+            markBelow(be32(page->bytes, cell), depth + 1);
+        markBelow(page->header.rightChild, depth + 1);
+    }
+
+    const StoredPages &m_pages;
+    int m_usable;
+    std::set<qint64> m_visited;
+    std::set<qint64> m_marked;
+    std::map<qint64, int> m_shown;   // how many leaves of the tree show each rowid
+};
+
+const SchemaObject *objectNamed(const std::vector<SchemaObject> &objects, const QString &type, const QString &name)
+{
+    for (const SchemaObject &o : objects)
+        if (o.type == type && o.name == name)
+            return &o;
+    return nullptr;
+}
+
+// The rows the new file holds of one table, with the key values one of
+// its indexes gives them (`terms`: indexKeyTerms), sorted by rowid; the
+// values in one block (a table of 140,000 rows and seven indexes is read
+// one index at a time).
+struct WrittenKeys {
+    std::vector<qint64> rowids;
+    KeyList keys;
+};
+
+WrittenKeys writtenKeys(Database &target, const QString &table, const QStringList &terms)
+{
+    WrittenKeys out;
+    Statement rows = target.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 ORDER BY rowid")
+                                        .arg(terms.join(QStringLiteral(", ")), quoteName(table)));
+    QByteArray key;
+    while (rows.step()) {
+        out.rowids.push_back(rows.integer(0));
+        key.clear();
+        for (int t = 1; t <= int(terms.size()); ++t)
+            key += keyValue(rows, t);
+        out.keys.push_back(key);
+    }
+    return out;
+}
+
+QString witnessNote(const QString &text)
+{
+    return QStringLiteral("Naprawiona kopia nie zgadza się z tym, co pokazuje uszkodzony plik: %1; część wierszy "
+                          "mogła zostać utracona albo przepisana w nieaktualnej wersji (porównaj z kopią bazy sprzed "
+                          "naprawy).")
+        .arg(text);
+}
+
+// An index's entries against the rows written: rows they contradict, and
+// entries at rowids the new file lacks that nothing explains.
+struct EntryWitness {
+    std::map<qint64, QString> contradicted;   // rowid: the index
+    std::map<QString, std::pair<qint64, qint64>> unexplained;   // index: how many, the first rowid
+};
+
+void weighEntries(const StoredPages &pages, const SchemaObject &index, const WrittenKeys &written, int keyTerms,
+                  const WrittenTable &table, EntryWitness &witness)
+{
+    const TableCopy &rows = table.rows;
+    const bool lossCounted = rows.lost > 0 || rows.lostAtLeast || rows.treeLost || rows.doubted > 0 || rows.foreign > 0
+                             || rows.damagedIndexes.contains(index.name);
+    stored::walkIndexTree(pages, index.rootPage, [&](const std::vector<stored::Field> &entry) {
+        if (int(entry.size()) != keyTerms + 1)
+            return;
+        const qint64 rowid = entry.back().integer;
+        const auto found = std::lower_bound(written.rowids.begin(), written.rowids.end(), rowid);
+        if (found == written.rowids.end() || *found != rowid) {
+            if (rows.inDoubt.rows.count(rowid) || lossCounted)
+                return;
+            auto &[count, first] = witness.unexplained[index.name];
+            if (count++ == 0)
+                first = rowid;
+            return;
+        }
+        QByteArray key;
+        for (int i = 0; i < keyTerms; ++i)
+            key += keyValue(entry[std::size_t(i)]);
+        if (QByteArrayView(key) != written.keys[std::size_t(found - written.rowids.begin())])
+            witness.contradicted.emplace(rowid, index.name);
+    });
+}
+
+// Every entry of every index of `table` against its rows written (the
+// damaged file's indexes read from their pages as stored).
+EntryWitness entriesOf(DamagedFile &file, Database &target, const ProofInput &input, const WrittenTable &table)
+{
+    EntryWitness witness;
+    // The whole indexes of column keys the row rule weighed already.
+    std::set<QString> weighed;
+    if (input.listed)
+        for (const IndexRows &index : input.listed->of(table.name).all())
+            if (wholeIndex(index, *input.findings) && !index.keyColumns.empty())
+                weighed.insert(index.name);
+    for (const SchemaObject &o : *input.objects) {
+        if (o.type != QLatin1StringView("index") || o.table != table.name || o.rootPage == 0 || weighed.count(o.name))
+            continue;
+        QStringList terms;
+        try {
+            terms = indexKeyTerms(file.source, o.name);
+        } catch (const DbError &e) {
+            readAgain(file.source, e);
+        }
+        if (terms.isEmpty())
+            continue;
+        WrittenKeys written;
+        try {
+            written = writtenKeys(target, table.name, terms);
+        } catch (const DbError &e) {
+            if (e.number() == err::DiskFull)
+                throw;
+            continue;   // a term the new file does not compute: nothing to hold the entries against
+        }
+        weighEntries(file.pages, o, written, int(terms.size()), table, witness);
+    }
+    return witness;
+}
+
+
+// The rowids the new file holds of `table`, increasing.
+std::vector<qint64> writtenRowids(Database &target, const QString &table)
+{
+    std::vector<qint64> out;
+    Statement rows = target.prepare(QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quoteName(table)));
+    while (rows.step())
+        out.push_back(rows.integer(0));
+    return out;
+}
+
+} // namespace
+
+std::set<qint64> rowsAgainstTreeKeys(const StoredPages &pages, qint64 root)
+{
+    TreeKeys walk(pages, root);
+    walk.visit(root, std::nullopt, std::nullopt, 0);
+    return std::move(walk.rows);
+}
+
+Witnesses proveWritten(DamagedFile &file, Database &target, const ProofInput &input, std::vector<WrittenTable> &tables,
+                       RepairReport &report)
+{
+    const Findings &findings = *input.findings;
+    const std::vector<SchemaObject> &objects = *input.objects;
+    QStringList witnesses;
+    QSet<QString> indexesNoted = input.indexesNoted;
+
+    // Every entry of every index against the rows written: a row an entry
+    // contradicts goes out again, in doubt.
+    if (file.pagesRead && !findings.clean && file.pages.textEncoding() == 1) {
+        for (WrittenTable &table : tables) {
+            const SchemaObject *o = objectNamed(objects, QStringLiteral("table"), table.name);
+            if (!o || isWithoutRowid(o->sql))
+                continue;
+            const EntryWitness witness = entriesOf(file, target, input, table);
+            for (const auto &[rowid, index] : witness.contradicted) {
+                target.execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteName(table.name)), {rowid});
+                --table.rows.copied;
+                --table.written;
+                --report.rowsCopied;
+                ++report.rowsInDoubt;
+                table.rows.inDoubt.add(Doubt::OtherKeys, rowid);
+                table.rows.inDoubt.otherKeysIndex = index;
+                // The index agreed with the rows it listed: not damaged,
+                // and what the check says of it the rows in doubt explain.
+                table.rows.damagedIndexes.removeAll(index);
+                indexesNoted.insert(index);
+            }
+            for (const auto &[index, count] : witness.unexplained)
+                witnesses << witnessNote(QStringLiteral("indeks %1 tabeli %2 wymienia wierszy: %3 (np. nr %4), których "
+                                                        "nie ma w naprawionej bazie ani wśród niepewnych, a ich "
+                                                        "utraty nie policzono")
+                                             .arg(index, table.name)
+                                             .arg(count.first)
+                                             .arg(count.second));
+        }
+    }
+
+    // The trees the check names: their interior pages' keys against their
+    // leaves, their counters, and the rows the check names in them.
+    std::map<qint64, const WrittenTable *> treeOf;   // a page of a named tree: its table
+    if (file.pagesRead) {
+        const std::set<qint64> structure = stored::reachedPages(file.pages, {});
+        for (const WrittenTable &table : tables) {
+            if (!input.treesNamed.count(table.name))
+                continue;
+            const SchemaObject *o = objectNamed(objects, QStringLiteral("table"), table.name);
+            if (!o || isWithoutRowid(o->sql))
+                continue;
+            for (const qint64 page : stored::reachedPages(file.pages, {o->rootPage}))
+                if (!structure.count(page))
+                    treeOf.emplace(page, &table);
+            const std::vector<qint64> written = writtenRowids(target, table.name);
+            const std::set<qint64> against = rowsAgainstTreeKeys(file.pages, o->rootPage);
+            std::vector<qint64> both;
+            std::set_intersection(against.begin(), against.end(), written.begin(), written.end(),
+                                  std::back_inserter(both));
+            if (!both.empty())
+                witnesses << witnessNote(QStringLiteral("klucze stron wewnętrznych drzewa tabeli %1 wykluczają wiersze "
+                                                        "jej liści, a przepisano ich: %2 (np. nr %3)")
+                                             .arg(table.name)
+                                             .arg(both.size())
+                                             .arg(both.front()));
+            if (const std::optional<qint64> counter = autoincrementCounter(file.source, o->name, o->sql);
+                counter && !written.empty() && written.back() > *counter)
+                witnesses << witnessNote(QStringLiteral("przepisano wiersz nr %1 tabeli %2, większy niż jej licznik "
+                                                        "AUTOINCREMENT (%3)")
+                                             .arg(written.back())
+                                             .arg(table.name)
+                                             .arg(*counter));
+        }
+    }
+
+    // Every line of the integrity check.
+    auto accounted = [](const WrittenTable &table) {
+        return table.rows.inDoubt.total() > 0 || table.rows.lost > 0 || table.rows.lostAtLeast || table.rows.treeLost;
+    };
+    QStringList unexplained;
+    if (!input.checkFailure.isEmpty())
+        unexplained << QStringLiteral("sprawdzenie spójności nie doszło do końca");
+    if (!findings.listed || !findings.pagesKnown)
+        unexplained << QStringLiteral("sprawdzenie spójności nie wymieniło wszystkich problemów");
+    if (findings.other)
+        unexplained << QStringLiteral("sprawdzenie spójności wskazuje problem poza stronami drzew");
+    // A second reference to a page that a list of free pages which
+    // disagrees with the file names is that list's damage.
+    static const QRegularExpression secondReference(QStringLiteral("2nd reference to page (\\d+)"));
+    static const QRegularExpression rowidNamed(QStringLiteral("\\bRowid (\\d+)"));
+    for (const auto &[page, problem] : findings.onPages) {
+        const QRegularExpressionMatch m = secondReference.match(problem);
+        if (m.hasMatch() && input.badList.count(m.captured(1).toLongLong()))
+            continue;
+        if (findings.pageIndex.count(page))
+            continue;
+        const auto tree = treeOf.find(page);
+        // A row the check names in a tree is not one written as the tree
+        // shows it.
+        if (const QRegularExpressionMatch row = rowidNamed.match(problem); row.hasMatch() && tree != treeOf.end()) {
+            const qint64 rowid = row.captured(1).toLongLong();
+            if (target.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE rowid = ?").arg(quoteName(tree->second->name)),
+                              {rowid})
+                    .toLongLong()
+                > 0) {
+                unexplained << QStringLiteral("sprawdzenie spójności wskazuje wiersz nr %1 tabeli %2 (%3), a przepisano "
+                                              "go")
+                                   .arg(rowid)
+                                   .arg(tree->second->name, problem);
+                continue;
+            }
+        }
+        if (input.countedPages.count(page) || (tree != treeOf.end() && accounted(*tree->second)))
+            continue;
+        unexplained << QStringLiteral("sprawdzenie spójności wskazuje stronę %1 (%2)%3")
+                           .arg(page)
+                           .arg(problem,
+                                tree != treeOf.end() ? QStringLiteral(" drzewa tabeli %1").arg(tree->second->name)
+                                                     : QString());
+    }
+    for (const QString &table : findings.kindsMisplaced)
+        if (!input.misfits.count(table))
+            unexplained << QStringLiteral("sprawdzenie spójności wskazuje w tabeli %1 wartości innego rodzaju, niż "
+                                          "przyjmują jej kolumny")
+                               .arg(table);
+    // An index the check names: found damaged, counted against, or its
+    // table's rows in doubt or counted lost.
+    auto tableOf = [&](const QString &index) -> const WrittenTable * {
+        const SchemaObject *o = objectNamed(objects, QStringLiteral("index"), index);
+        for (const WrittenTable &table : tables)
+            if (o && table.name == o->table)
+                return &table;
+        return nullptr;
+    };
+    for (const QSet<QString> *named : {&findings.indexesLacking, &findings.indexesMiscounted})
+        for (const QString &index : *named) {
+            const WrittenTable *table = tableOf(index);
+            if (!indexesNoted.contains(index) && !(table && accounted(*table)))
+                unexplained << QStringLiteral("sprawdzenie spójności wskazuje indeks %1").arg(index);
+        }
+    unexplained.removeDuplicates();
+    Witnesses out;
+    out.others = witnesses;
+    for (const QString &line : unexplained)
+        out.checkLines << witnessNote(line);
+    return out;
+}
+
+} // namespace platform::db::repair
