@@ -103,8 +103,9 @@ enum class KeptJournal : unsigned char {
     Creating,      // the first change of a file that had no page: nothing committed
     Unjudged,      // a plain journal beside a plain file whose header is torn off
                    // and holds nothing to judge it by: it may be the file's own
-    MayBeOwn,      // an encrypted file's journal that opens under its keys but
-                   // does not fit page 1 as it stands: it may be the file's own
+    MayBeOwn,      // a journal that may be the file's own but does not fit page 1
+                   // as it stands: an encrypted file's that opens under its keys,
+                   // or a plain file's whose page 1 follows but for the mark
 };
 KeptJournal journalKept(sqlite3 *db);
 
