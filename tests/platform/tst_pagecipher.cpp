@@ -2156,12 +2156,13 @@ private slots:
 
     // A company read and closed leaves no piece of a row in the process:
     // not in the heap, nor in the frames its reads left on the main
-    // thread's stack, on either page size, also when the open rolled a
-    // crash journal back first, read-only or to be written, sorted and
-    // joined. The rows carry a marker the engine made; a child process
-    // reads them (the program never holds one) and looks through its own
-    // memory after the close for every 8-byte piece of the marker's random
-    // part.
+    // thread's stack, on either page size (a row of 3,000 random bytes:
+    // overflow pages on 1 KB pages, a cell of its own on 4 KB), also when
+    // the open rolled a crash journal back first; read to be written and
+    // read-only, sorted and joined. A child process makes the file (this
+    // process's random source never gives the row), another reads it (the
+    // program never holds the row) and looks through its own memory after
+    // the close for every 8-byte piece of the row.
     void closedCompanyLeavesNoPieceOfARow_data()
     {
         QTest::addColumn<int>("pageSize");
@@ -2175,19 +2176,30 @@ private slots:
         QFETCH(int, pageSize);
         QFETCH(bool, journal);
         const QString path = newPath();
+        const pid_t maker = ::fork();
+        QVERIFY(maker >= 0);
+        if (maker == 0) {
+            try {
+                Database db;
+                db.open(path, opening(m_password, true, pageSize));
+                db.executeScript(kFill);
+                db.execute(QStringLiteral("UPDATE t SET dane = randomblob(3000) WHERE id = 77"));
+                ::_exit(0);
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(maker, &status, 0);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         QByteArray needle;
         {
             Database db;
-            db.open(path, opening(m_password, true, pageSize));
-            db.execute(QStringLiteral("CREATE TABLE m (v TEXT)"));
-            db.execute(QStringLiteral("INSERT INTO m VALUES ('Znacznik' || hex(randomblob(16)))"));
-            db.executeScript(kFill);
-            db.execute(QStringLiteral("UPDATE t SET tekst = tekst || ' ' || (SELECT v FROM m) WHERE id % 7 = 0"));
-            // Only the random part, which no text of the program holds.
+            db.open(path, opening(m_password));
             needle = QByteArray::fromHex(
-                db.scalar(QStringLiteral("SELECT hex(substr(v, 9)) FROM m")).toString().toLatin1());
+                db.scalar(QStringLiteral("SELECT hex(dane) FROM t WHERE id = 77")).toString().toLatin1());
         }
-        QCOMPARE(needle.size(), 32);
+        QCOMPARE(needle.size(), 3000);
         if (journal)
             killedWriter(path, pageSize,
                          QStringLiteral("PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = 'zmieniony', "
@@ -2197,11 +2209,10 @@ private slots:
                 {
                     Database db;
                     db.open(path, opening(m_password));
-                    db.scalar(QStringLiteral("SELECT count(*) FROM t WHERE instr(tekst, (SELECT v FROM m)) > 0"));
+                    db.scalar(QStringLiteral("SELECT count(*) FROM t WHERE instr(dane, x'00ff00') > 0"));
                     db.scalar(kDigest);
-                    db.scalar(
-                        QStringLiteral("SELECT count(*) FROM (SELECT tekst FROM t ORDER BY substr(tekst, 3) DESC)"));
-                    db.scalar(QStringLiteral("SELECT length(group_concat(tekst)) FROM t"));
+                    db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT dane FROM t ORDER BY dane DESC)"));
+                    db.scalar(QStringLiteral("SELECT length(group_concat(dane)) FROM t"));
                 }
                 digestOf(path, m_password);
                 return QList<QByteArray>{needle};
