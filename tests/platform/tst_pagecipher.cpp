@@ -1307,6 +1307,132 @@ private slots:
         QVERIFY(fileBytes(journal) == left);
     }
 
+    // An older copy of an encrypted company whose page 1 the sqlcipher tool
+    // wrote last, put back under the name beside the crash journal of the
+    // newer file (a backup restored by hand after a crash): the journal of
+    // the program's crash (its commit would have counted the change
+    // counter on) and the tool's crash journal of the commit right after
+    // the copy (its counter is the copy's stored bytes one ahead) are
+    // refused, naming the journal, and neither file changes.
+    void olderCopyBesideANewerJournal_data()
+    {
+        QTest::addColumn<bool>("toolCrashed");
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<int>("older");
+        for (const int pageSize : {1024, 4096}) {
+            for (const int older : {1, 3})
+                QTest::addRow("the program's crash, %d B, %d commits older", pageSize, older)
+                    << false << pageSize << older;
+            QTest::addRow("the tool's crash, %d B, 1 commit older", pageSize) << true << pageSize << 1;
+        }
+    }
+    void olderCopyBesideANewerJournal()
+    {
+        QFETCH(bool, toolCrashed);
+        QFETCH(int, pageSize);
+        QFETCH(int, older);
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        makeOurs(path, pageSize);
+        {
+            Database db;
+            db.open(path, opening(m_password));
+            db.markFile();
+            QVERIFY(db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong() != 0);
+        }
+        const QString commit = QStringLiteral("UPDATE t SET tekst = tekst || '+' WHERE id <= 10;");
+        QVERIFY(toolEndedAt(path, pageSize, commit, -1).size() > 0);
+        const QString copy = newPath();
+        QVERIFY(QFile::copy(path, copy));
+        for (int i = 0; i < older; ++i)
+            QVERIFY(toolEndedAt(path, pageSize, commit, -1).size() > 0);
+        const QString change = QStringLiteral(
+            "PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane)) "
+            "WHERE id % 3 = 0; INSERT INTO t (tekst, dane) SELECT 'nowy', randomblob(600) FROM t WHERE id <= 50;");
+        if (toolCrashed) {
+            // Ended once its commit wrote page 1.
+            const QByteArray newer = fileBytes(path);
+            const std::vector<IoEvent> events = toolEndedAt(path, pageSize, change + QStringLiteral("COMMIT;"), -1);
+            const auto first = std::find_if(events.begin(), events.end(),
+                                            [](const IoEvent &e) { return e.what == 'w' && !e.journal && e.at == 0; });
+            QVERIFY(first != events.end());
+            QVERIFY(QFile::resize(path, 0));
+            overwrite(path, 0, newer);
+            QVERIFY(toolEndedAt(path, pageSize, change + QStringLiteral("COMMIT;"), long(first - events.begin()) + 1)
+                        .empty());
+        } else {
+            killedWriter(path, pageSize, change);
+        }
+        QVERIFY(journalHoldsPage(fileBytes(journal), 1, pageSize));
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::copy(copy, path));
+        QVERIFY(fileBytes(path).mid(96, 4) == fileBytes(copy).mid(96, 4));
+        const QByteArray file = fileBytes(path);
+        const QByteArray left = fileBytes(journal);
+        rememberCipherPageSize(path, 0);
+        const QString opened = writableDigest(path, m_password);
+        QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(err::CannotOpen)) && opened.contains(journal)
+                     && opened.contains(QStringLiteral("zapis awarii tej bazy")),
+                 qPrintable(opened));
+        bothKept(path, journal, file, left, m_password);
+    }
+
+    // The file's own journal of a change that set or cleared the file's
+    // mark, the writer ended once its commit wrote page 1 (with the new
+    // mark): the other program (the stock tool of the file's kind) or this
+    // one. The open rolls it back as the stock tool does.
+    void ownJournalOfAChangedMark_data()
+    {
+        QTest::addColumn<bool>("tool");
+        QTest::addColumn<int>("cipher");
+        QTest::addColumn<QString>("mark");
+        for (const bool tool : {true, false})
+            for (const int cipher : {0, 1024, 4096})
+                for (const char *mark : {"0", "12345"})
+                    QTest::addRow("%s, %s, mark set to %s", tool ? "the stock tool" : "the program",
+                                  qPrintable(cipher ? QStringLiteral("encrypted %1 B").arg(cipher)
+                                                    : QStringLiteral("plain")),
+                                  mark)
+                        << tool << cipher << QString::fromLatin1(mark);
+    }
+    void ownJournalOfAChangedMark()
+    {
+        QFETCH(bool, tool);
+        QFETCH(int, cipher);
+        QFETCH(QString, mark);
+        const QString password = cipher ? m_password : QString();
+        const QString path = newPath();
+        const QString journal = path + QStringLiteral("-journal");
+        const QString digest = cipher ? makeOurs(path, cipher) : makePlain(path, 4096, 400, 4);
+        {
+            Database db;
+            db.open(path, opening(password));
+            db.markFile();
+            QVERIFY(db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong() != 0);
+        }
+        const QString script = QStringLiteral("BEGIN; PRAGMA application_id = %1; UPDATE t SET tekst = 'zmieniony' "
+                                              "WHERE id % 3 = 0; COMMIT;")
+                                   .arg(mark);
+        const QByteArray before = fileBytes(path);
+        const auto endedAt = [&](long point) {
+            return tool ? toolEndedAt(path, cipher, script, point) : writerEndedAt(path, cipher, script, point);
+        };
+        const std::vector<IoEvent> events = endedAt(-1);
+        const auto first = std::find_if(events.begin(), events.end(),
+                                        [](const IoEvent &e) { return e.what == 'w' && !e.journal && e.at == 0; });
+        QVERIFY(first != events.end());
+        QVERIFY(QFile::resize(path, 0));
+        overwrite(path, 0, before);
+        QVERIFY(endedAt(long(first - events.begin()) + 1).empty());
+        QVERIFY(QFileInfo(journal).size() > 0);
+        QVERIFY(fileBytes(path).left(16) == before.left(16));
+        const QString stock = stockResult(path, password, cipher);
+        QCOMPARE(stock, digest);
+        rememberCipherPageSize(path, 0);
+        QCOMPARE(writableDigest(path, password), digest);
+        QCOMPARE(integrityCheck(path, password), QStringList());
+    }
+
     // A plain file's own crash journal, written after the commit wrote
     // page 1, and a torn write of the header's bytes 20-27 (the reserve,
     // the payload fractions, the change counter), its first 16 bytes
@@ -2026,6 +2152,73 @@ private slots:
         QCOMPARE(first.scalar(kDigest).toString(), digest);
         first.close();
         QCOMPARE(pageCipherContextsHoldingKeys(), std::size_t(0));
+    }
+
+    // A company read and closed leaves no piece of a row in the process:
+    // not in the heap, nor in the frames its reads left on the main
+    // thread's stack, on either page size (a row of 3,000 random bytes:
+    // overflow pages on 1 KB pages, a cell of its own on 4 KB), also when
+    // the open rolled a crash journal back first; read to be written and
+    // read-only, sorted and joined. A child process makes the file (this
+    // process's random source never gives the row), another reads it (the
+    // program never holds the row) and looks through its own memory after
+    // the close for every 8-byte piece of the row.
+    void closedCompanyLeavesNoPieceOfARow_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<bool>("journal");
+        for (const int pageSize : {1024, 4096})
+            for (const bool journal : {false, true})
+                QTest::addRow("%d B%s", pageSize, journal ? ", a journal rolled back" : "") << pageSize << journal;
+    }
+    void closedCompanyLeavesNoPieceOfARow()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(bool, journal);
+        const QString path = newPath();
+        const pid_t maker = ::fork();
+        QVERIFY(maker >= 0);
+        if (maker == 0) {
+            try {
+                Database db;
+                db.open(path, opening(m_password, true, pageSize));
+                db.executeScript(kFill);
+                db.execute(QStringLiteral("UPDATE t SET dane = randomblob(3000) WHERE id = 77"));
+                ::_exit(0);
+            } catch (...) {
+            }
+            ::_exit(1);
+        }
+        int status = 0;
+        ::waitpid(maker, &status, 0);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QByteArray needle;
+        {
+            Database db;
+            db.open(path, opening(m_password));
+            needle = QByteArray::fromHex(
+                db.scalar(QStringLiteral("SELECT hex(dane) FROM t WHERE id = 77")).toString().toLatin1());
+        }
+        QCOMPARE(needle.size(), 3000);
+        if (journal)
+            killedWriter(path, pageSize,
+                         QStringLiteral("PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = 'zmieniony', "
+                                        "dane = zeroblob(length(dane)) WHERE id % 2 = 0;"));
+        const int pieces = fixture::copiesLeftInChild(
+            [&] {
+                {
+                    Database db;
+                    db.open(path, opening(m_password));
+                    db.scalar(QStringLiteral("SELECT count(*) FROM t WHERE instr(dane, x'00ff00') > 0"));
+                    db.scalar(kDigest);
+                    db.scalar(QStringLiteral("SELECT count(*) FROM (SELECT dane FROM t ORDER BY dane DESC)"));
+                    db.scalar(QStringLiteral("SELECT length(group_concat(dane)) FROM t"));
+                }
+                digestOf(path, m_password);
+                return QList<QByteArray>{needle};
+            },
+            [](const QByteArray &n) { return fixture::piecesInMemory(n, 8); });
+        QVERIFY2(pieces == 0, qPrintable(QStringLiteral("%1 pieces of a row in memory after the close").arg(pieces)));
     }
 
     // A reader of the stored pages (a repair) leaves no key material in the

@@ -342,11 +342,11 @@ DbError keptJournalError(const QString &path, const QString &shown, KeptJournal 
                            .arg(shown, journal));
     case KeptJournal::MayBeOwn:
         return DbError(err::CannotOpen,
-                       QStringLiteral("Obok bazy danych „%1” leży dziennik niedokończonej zmiany „%2”, zapisany "
-                                      "hasłem tej bazy, ale program nie może sprawdzić, że pasuje do bazy w jej "
+                       QStringLiteral("Obok bazy danych „%1” leży dziennik niedokończonej zmiany „%2”, który "
+                                      "może należeć do tej bazy, ale program nie może sprawdzić, że pasuje do bazy w jej "
                                       "obecnej postaci. Może to być zapis awarii tej bazy, potrzebny, by przywrócić "
                                       "ją do stanu sprzed przerwanej zmiany, albo dziennik innej wersji tej bazy "
-                                      "(np. sprzed przywrócenia kopii). Program nie przeniósł z niego niczego do "
+                                      "(np. sprzed przywrócenia kopii) lub innej bazy o tej samej nazwie. Program nie przeniósł z niego niczego do "
                                       "bazy: plik bazy i dziennik zostały bez zmian. Bazę można otworzyć tylko do "
                                       "odczytu, taką, jaka jest; aby w niej pracować, odtwórz ją z kopii zapasowej "
                                       "albo poproś o pomoc administratora. Nie usuwaj ani nie przenoś dziennika.")

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <new>
@@ -312,7 +313,8 @@ int mainWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 off
 // holds no data): that is how the layer knows a page image and its number.
 // For an encrypted file the page is stored encrypted as it would be in the
 // file, the checksum as one of the stored bytes: what the program's earlier
-// engine wrote.
+// engine wrote; the 12 bytes after the HMAC, which every reader passes
+// over, bear the program's tag (PageKeys::tagJournalImage).
 constexpr unsigned char kJournalMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
 constexpr int kJournalHeader = 28;
 
@@ -330,7 +332,7 @@ int journalWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 
     if (isImage(s, amount, offset)) {
         const auto *plain = static_cast<const unsigned char *>(buffer);
         std::vector<unsigned char> &page = scratch(std::size_t(ps));
-        if (!s.keys->sealPage(plain, page.data(), ps, s.number))
+        if (!s.keys->sealPage(plain, page.data(), ps, s.number) || !s.keys->tagJournalImage(page.data(), ps))
             return refused(SQLITE_IOERR_WRITE);
         s.imageAt = offset;
         s.sumDelta = journalSum(page.data(), ps) - journalSum(plain, ps);
@@ -749,15 +751,15 @@ int readWhole(sqlite3_file *file, unsigned char *to, int amount, sqlite3_int64 a
     return rc == SQLITE_IOERR_SHORT_READ ? SQLITE_OK : rc;
 }
 
-// The image of page 1 in a plain file's journal (`sector`, `pageSize`: as
-// its first header states), as the engine would play it back: the journal
-// read as the engine reads it, header by header (the number of records
-// each states; all that follows for 0xffffffff), up to the first record it
-// would stop at (a page number of 0, a checksum that fails under the
-// header's seed). Found: `image` holds it; false when the journal has none.
-// `rc` gets an error of the layer below.
-bool firstPageImage(sqlite3_file *journal, std::uint32_t sector, int pageSize, std::vector<unsigned char> &image,
-                    int &rc)
+// The records of a journal (`sector`, `pageSize`: as its first header
+// states) as the engine would play them back: read header by header (the
+// number of records each states; all that follows for 0xffffffff), up to
+// the first record it would stop at (a page number of 0, a checksum that
+// fails under the header's seed). `take` gets each record's page number
+// and image (as stored) and returns true to stop there; so does this
+// function then. `rc` gets an error of the layer below.
+bool walkRecords(sqlite3_file *journal, std::uint32_t sector, int pageSize,
+                 const std::function<bool(std::uint32_t, const unsigned char *)> &take, int &rc)
 {
     const sqlite3_int64 size = lowerSize(journal);
     if (size < 0) {
@@ -767,48 +769,91 @@ bool firstPageImage(sqlite3_file *journal, std::uint32_t sector, int pageSize, s
     const sqlite3_int64 recordSize = sqlite3_int64(pageSize) + 8;
     std::vector<unsigned char> record(static_cast<std::size_t>(recordSize));
     sqlite3_int64 at = 0;
-    while (at + kJournalHeader <= size) {
+    bool taken = false;
+    while (!taken && at + kJournalHeader <= size) {
         unsigned char header[kJournalHeader];
         bool whole = false;
         rc = readWhole(journal, header, kJournalHeader, at, whole);
         if (rc != SQLITE_OK || !whole || std::memcmp(header, kJournalMagic, sizeof kJournalMagic) != 0)
-            return false;
+            break;
         const std::uint32_t seed = get32be(header + 12);
         sqlite3_int64 records = get32be(header + 8);
         at += sector;
         if (records == 0xffffffff)
             records = std::max<sqlite3_int64>(0, (size - at) / recordSize);
-        for (; records > 0; --records, at += recordSize) {
+        bool stop = false;
+        for (; records > 0 && !stop; --records, at += recordSize) {
             if (at + recordSize > size)
-                return false;
-            rc = readWhole(journal, record.data(), int(recordSize), at, whole);
-            if (rc != SQLITE_OK || !whole)
-                return false;
-            const std::uint32_t number = get32be(record.data());
-            if (number == 0 || isPendingPage(number, pageSize)
-                || seed + journalSum(record.data() + 4, pageSize) != get32be(record.data() + 4 + pageSize))
-                return false;
-            if (number == 1) {
-                image.assign(record.begin() + 4, record.begin() + 4 + pageSize);
-                return true;
-            }
+                stop = true;
+            else if ((rc = readWhole(journal, record.data(), int(recordSize), at, whole)) != SQLITE_OK || !whole)
+                stop = true;
+            else if (const std::uint32_t number = get32be(record.data());
+                     number == 0 || isPendingPage(number, pageSize)
+                     || seed + journalSum(record.data() + 4, pageSize) != get32be(record.data() + 4 + pageSize))
+                stop = true;
+            else
+                stop = taken = take(number, record.data() + 4);
         }
+        if (stop)
+            break;
         // The next header begins at the next whole sector.
         at = (at + sector - 1) / sector * sector;
     }
-    return false;
+    OPENSSL_cleanse(record.data(), record.size());
+    return taken;
 }
 
-// Whether the header of a plain file's page 1 as it stands, `now`, follows
-// from `image`, its page 1 before the change a journal was written for,
-// from byte `from` on (0; 20 where a torn write took the first bytes):
-// unchanged (the same change counter and the same header), or written by
-// that change (the counter one ahead, as the engine counts every change
-// once, the same reserve and text encoding, a schema cookie no smaller).
-// Never compared: the page size (bytes 16-17, which a VACUUM or a backup
-// of another page size rewrites) and the read and write versions (bytes
-// 18-19, which a switch to a write-ahead log and back rewrites).
-bool headerFollows(const unsigned char *now, const unsigned char *image, int from)
+// The image of page 1 in a journal as the engine would play it back (see
+// walkRecords). Found: `image` holds it (as stored); false when the
+// journal has none.
+bool firstPageImage(sqlite3_file *journal, std::uint32_t sector, int pageSize, std::vector<unsigned char> &image,
+                    int &rc)
+{
+    return walkRecords(
+        journal, sector, pageSize,
+        [&](std::uint32_t number, const unsigned char *stored) {
+            if (number == 1)
+                image.assign(stored, stored + pageSize);
+            return number == 1;
+        },
+        rc);
+}
+
+// Whether a plain file still holds, byte for byte as a journal's record
+// has it, a page other than page 1 of the change the journal was written
+// for (one with content: not all zeros): a page of that change its commit
+// had not yet written over, which the file of another company does not
+// hold but by a chance of the same bytes.
+bool holdsARecordAsItWas(sqlite3_file *file, sqlite3_file *journal, std::uint32_t sector, int pageSize,
+                         sqlite3_int64 fileSize, int &rc)
+{
+    std::vector<unsigned char> page(std::size_t(pageSize), 0);
+    return walkRecords(
+        journal, sector, pageSize,
+        [&](std::uint32_t number, const unsigned char *image) {
+            const sqlite3_int64 at = sqlite3_int64(number - 1) * pageSize;
+            bool whole = false;
+            return number != 1 && at + pageSize <= fileSize
+                   && readWhole(file, page.data(), pageSize, at, whole) == SQLITE_OK && whole
+                   && std::memcmp(page.data(), image, std::size_t(pageSize)) == 0
+                   && std::any_of(image, image + pageSize, [](unsigned char b) { return b != 0; });
+        },
+        rc);
+}
+
+// Whether the header of a file's page 1 as it stands, `now` (in the
+// clear), follows from `image`, its page 1 before the change a journal was
+// written for, from byte `from` on (0; 20 where a torn write took the
+// first bytes): unchanged (the same change counter and the same header),
+// or written by that change (the counter one ahead, as the engine counts
+// every change once from the page in the clear, the same reserve and text
+// encoding, a schema cookie no smaller). `markTies`: the file's mark must
+// be the image's too (or the change was the one that gave an unmarked file
+// its mark, which changes no other field). Never compared: the page size
+// (bytes 16-17, which a VACUUM or a backup of another page size rewrites)
+// and the read and write versions (bytes 18-19, which a switch to a
+// write-ahead log and back rewrites).
+bool headerFollows(const unsigned char *now, const unsigned char *image, int from, bool markTies = true)
 {
     const auto same = [&](int a, int b) {
         a = std::max(a, from);
@@ -818,9 +863,7 @@ bool headerFollows(const unsigned char *now, const unsigned char *image, int fro
     const std::uint32_t after = get32be(now + 24);
     if (after == before)
         return same(0, 16) && same(20, 100);
-    // The file's mark is the journal's; or the change was the one that
-    // gave an unmarked file its mark, which changes no other field.
-    const bool marked = same(kMarkAt, kMarkAt + 4)
+    const bool marked = !markTies || same(kMarkAt, kMarkAt + 4)
                         || (get32be(image + kMarkAt) == 0 && same(28, kMarkAt) && same(kMarkAt + 4, 92));
     return after == before + 1 && marked && same(0, 16) && same(20, 24) && get32be(now + 40) >= get32be(image + 40)
            && get32be(now + 56) == get32be(image + 56);
@@ -834,14 +877,44 @@ bool headerFollows(const unsigned char *now, const unsigned char *image, int fro
 // its change counter from page 1's stored, encrypted bytes, so the
 // counter after its commit is unrelated to the one before. What still
 // ties them: the same first 16 bytes, the same bytes 20-23 (reserve and
-// payload fractions), the same text encoding, a schema cookie no smaller,
-// and the same mark.
+// payload fractions), the same text encoding and a schema cookie no
+// smaller. The mark is not weighed: the keys tie the journal to this
+// file's copies, which all keep one mark, and a change may set it.
 bool writtenByAnotherEngineAfter(const unsigned char *now, const unsigned char *image)
 {
     const auto same = [&](int a, int b) { return std::memcmp(now + a, image + a, std::size_t(b - a)) == 0; };
     return get32be(now + 96) != std::uint32_t(sqlite3_libversion_number()) && same(0, 16) && same(20, 24)
-           && same(kMarkAt, kMarkAt + 4) && get32be(now + 40) >= get32be(image + 40)
-           && get32be(now + 56) == get32be(image + 56);
+           && get32be(now + 40) >= get32be(image + 40) && get32be(now + 56) == get32be(image + 56);
+}
+
+// Whether an encrypted file's page 1 as it stands, `now` (in the clear;
+// `storedCounter`: its stored, encrypted bytes 24-27), is the page 1 the
+// change of a journal began from, or the one that change's commit wrote,
+// `image` being the journal's image of it (in the clear) and `programs`
+// whether the program wrote the journal (its tag). Weighed in turn:
+//  - the same page (the same counter and header): not yet written;
+//  - the counter one ahead, counted from the page in the clear (this
+//    program's engine), the fields following: its commit. The mark is not
+//    weighed: the keys tie the journal to this file's copies, which share
+//    it, and the change may have set it;
+//  - the journal's page 1 follows from this one (its counter is this
+//    page's in the clear one ahead, or its stored bytes 24-27 one ahead,
+//    as the sqlcipher tool counts): the journal was written after this
+//    page 1, which is an older copy: never;
+//  - the program's own journal: its commit writes page 1 as above, so any
+//    other page 1 is another version: never;
+//  - else a page 1 another engine wrote (the sqlcipher tool) with the
+//    fields that writer keeps (writtenByAnotherEngineAfter). Nothing in
+//    the files tells that writer's commit from an older copy of the file
+//    whose fields agree: a stated limit.
+bool encryptedFirstPageFollows(const unsigned char *now, std::uint32_t storedCounter, const unsigned char *image,
+                               bool programs)
+{
+    if (headerFollows(now, image, 0, false))
+        return true;
+    if (get32be(image + 24) == storedCounter + 1 || headerFollows(image, now, 0, false))
+        return false;
+    return !programs && writtenByAnotherEngineAfter(now, image);
 }
 
 // Whether page 1 as it stands, `now`, may show the page count a journal
@@ -901,8 +974,9 @@ bool firstPageFollows(const unsigned char *now, const unsigned char *image, int 
 // a plain journal that holds an image of page 1 beside a plain file whose
 // header is torn off and which holds nothing to judge it by; TornNotOwn:
 // such a journal that what the tear left of the header tells is another's.
-// MayBeOwn: an encrypted file's journal that opens under its keys but that
-// the rule cannot tie to the file as it stands: it may be the file's own.
+// MayBeOwn: a journal the rule cannot tie to the file as it stands but
+// that may be the file's own: an encrypted file's that opens under its
+// keys, or a plain file's whose page 1 follows but for the mark.
 enum class Verdict { NotHot, Own, NotOwn, Damaged, Creating, Unjudged, TornNotOwn, MayBeOwn };
 
 // Whether page 2 of the file, of `pageSize` bytes, is a plain page: the
@@ -967,6 +1041,7 @@ Verdict judgeJournal(const FileState &m, sqlite3_file *file, sqlite3_file *journ
     std::vector<unsigned char> now(std::size_t(pageSize), 0);
     bool torn = false;
     int filePageSize = pageSize;
+    std::uint32_t storedCounter = 0;
     {
         bool whole = false;
         rc = readWhole(file, now.data(), pageSize, 0, whole);
@@ -977,6 +1052,7 @@ Verdict judgeJournal(const FileState &m, sqlite3_file *file, sqlite3_file *journ
             if (!torn)
                 filePageSize = plainPageSize(now.data());
         } else {
+            storedCounter = get32be(now.data() + 24);
             torn = !whole || !m.keys || !m.keys->openPage(now.data(), now.data(), pageSize, 1);
         }
     }
@@ -1022,14 +1098,25 @@ Verdict judgeJournal(const FileState &m, sqlite3_file *file, sqlite3_file *journ
         const bool fits = !torn && filePageSize == pageSize && pageCountFits(now.data(), pagesBefore);
         verdict = fits ? Verdict::Own : plain ? Verdict::NotOwn : Verdict::MayBeOwn;
     } else if (!plain) {
+        // The image keeps its stored reserve, and so the program's tag.
         const bool opens = m.keys && m.keys->openPage(image.data(), image.data(), pageSize, 1);
-        verdict = torn && opens ? Verdict::Own
-            : opens && (firstPageFollows(now.data(), image.data(), pageSize, false)
-                        || writtenByAnotherEngineAfter(now.data(), image.data()))
+        verdict = opens
+                && (torn
+                    || encryptedFirstPageFollows(now.data(), storedCounter, image.data(),
+                                                 m.keys->journalImageTagged(image.data(), pageSize)))
             ? Verdict::Own
             : Verdict::MayBeOwn;
     } else if (firstPageFollows(now.data(), image.data(), pageSize, torn)) {
         verdict = Verdict::Own;
+    } else if (!torn && plainImage(image.data(), 1, pageSize, 0)
+               && headerFollows(now.data(), image.data(), 0, false)) {
+        // Page 1 follows but for the mark: the commit of a change that set
+        // or cleared the mark, or another company's file made alike, one
+        // commit ahead. The file's own, when it still holds one of the
+        // journal's pages as it was (that commit had not yet written every
+        // page), which the other file does not; else either may be.
+        const bool holds = holdsARecordAsItWas(file, journal, sector, pageSize, fileSize, rc);
+        verdict = rc != SQLITE_OK ? Verdict::NotHot : holds ? Verdict::Own : Verdict::MayBeOwn;
     } else if (!torn && plainHeaderTornAt20(now.data(), image.data())) {
         // Its header's first bytes are whole, but a torn write took the
         // fields the rule weighs: nothing tells whose the journal is.

@@ -26,9 +26,15 @@
 //    where it holds one, fits the file's page 1 as it stands: the same
 //    header, or the next change counter with the same mark (the page size
 //    and version bytes, which a VACUUM or a switch to a write-ahead log
-//    rewrites, left out); for an encrypted page 1 another engine wrote
-//    last (its counter does not follow), the fields such a writer keeps
-//    (first bytes, reserve, encoding, mark, a schema cookie no smaller).
+//    rewrites, left out; a plain file whose mark that change set or
+//    cleared, where the file still holds one of the journal's pages as it
+//    was; an encrypted file's mark is not weighed, its keys tie the
+//    journal to the file's copies); for an encrypted page 1 another engine
+//    wrote last (its counter does not follow), the fields such a writer
+//    keeps (first bytes, reserve, encoding, a schema cookie no smaller),
+//    unless the journal's page 1 follows from the file's (an older copy)
+//    or the journal is the program's own (the tag its images bear: its
+//    commit counts on).
 //    A journal without an image of page 1 fits a page 1 that still shows
 //    the page count its header records. The keys alone vouch for nothing:
 //    every journal the file ever had opens under them. A plain file whose
@@ -103,8 +109,9 @@ enum class KeptJournal : unsigned char {
     Creating,      // the first change of a file that had no page: nothing committed
     Unjudged,      // a plain journal beside a plain file whose header is torn off
                    // and holds nothing to judge it by: it may be the file's own
-    MayBeOwn,      // an encrypted file's journal that opens under its keys but
-                   // does not fit page 1 as it stands: it may be the file's own
+    MayBeOwn,      // a journal that may be the file's own but does not fit page 1
+                   // as it stands: an encrypted file's that opens under its keys,
+                   // or a plain file's whose page 1 follows but for the mark
 };
 KeptJournal journalKept(sqlite3 *db);
 

@@ -137,4 +137,26 @@ bool PageKeys::sealPage(const unsigned char *plain, unsigned char *out, int page
     return true;
 }
 
+bool PageKeys::journalTag(const unsigned char *stored, int pageSize, unsigned char *tag) const
+{
+    static constexpr unsigned char kWhat[4] = {'P', 'L', 'K', 'J'};
+    return m_valid && pageFits(pageSize, 1)
+           && m_contexts->mac(stored + pageSize - kIvAt, kBlockSize, kWhat, int(sizeof kWhat), tag);
+}
+
+bool PageKeys::tagJournalImage(unsigned char *stored, int pageSize) const
+{
+    unsigned char tag[kMacSize];
+    if (!journalTag(stored, pageSize, tag))
+        return false;
+    std::memcpy(stored + pageSize - kPadAt, tag, kPadAt);
+    return true;
+}
+
+bool PageKeys::journalImageTagged(const unsigned char *stored, int pageSize) const
+{
+    unsigned char tag[kMacSize];
+    return journalTag(stored, pageSize, tag) && CRYPTO_memcmp(tag, stored + pageSize - kPadAt, kPadAt) == 0;
+}
+
 } // namespace platform::db

@@ -75,8 +75,20 @@ public:
     // False when OpenSSL failed (or had no random bytes to give).
     bool sealPage(const unsigned char *plain, unsigned char *out, int pageSize, std::uint32_t pageNumber) const;
 
+    // A rollback journal's page image as this program writes it: `stored`
+    // (sealed by sealPage) takes, in place of its 12 random bytes, which
+    // every reader passes over, the first 12 bytes of an HMAC of its IV
+    // under the MAC key, so that the program knows its own journals (their
+    // commit counts page 1's change counter on from the one before) from
+    // those of another writer. Without the key the bytes look as random as
+    // before. False when OpenSSL failed.
+    bool tagJournalImage(unsigned char *stored, int pageSize) const;
+    // Whether a stored (or opened: the reserve is kept) image bears that tag.
+    bool journalImageTagged(const unsigned char *stored, int pageSize) const;
+
 private:
     PageKeys() = default;
+    bool journalTag(const unsigned char *stored, int pageSize, unsigned char *tag) const;
 
     std::unique_ptr<KeyedContexts> m_contexts;
     unsigned char m_salt[kCipherSaltSize];
