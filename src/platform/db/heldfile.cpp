@@ -100,7 +100,7 @@ int createCopyLike(const QString &originalPath, const QString &copyPath, const Q
         Q_UNUSED(owned)
         // The permission bits only: never the set-id or sticky bits. A file
         // system without Unix permissions refuses or ignores this; the copy
-        // then gets the same fixed permissions as the original has.
+        // then gets the same fixed permissions as the file it copies.
         const bool modeSet = ::fchmod(fd, original.st_mode & 0777) == 0;
         Q_UNUSED(modeSet)
     }
