@@ -398,6 +398,8 @@ private slots:
     void backupOfAFileWithAStalePageKeepsTheGoodCopy_data();
     void backupOfAFileWithAStalePageKeepsTheGoodCopy();
     void restoreRefusesACopyWithALiveLog();
+    void restoreRollsBackACopysHalfChange_data();
+    void restoreRollsBackACopysHalfChange();
     void backupHoldsAndSettlesThePreviousCopy_data();
     void backupHoldsAndSettlesThePreviousCopy();
     void backupRefusesAHandyListFileAsItsCopy();
@@ -2955,6 +2957,68 @@ void TstKonserwacja::restoreRefusesACopyWithALiveLog()
     QCOMPARE(bajty(p.path()), przed);
     QCOMPARE(p.robocze(), QStringList());
     QCOMPARE(p.pozostalosci(), QStringList());
+}
+
+void TstKonserwacja::restoreRollsBackACopysHalfChange_data() { zwyklaISzyfrowana(); }
+
+// Another program changes every row of a copy, the change spills into the
+// copy's file, and it is killed before its commit: the copy's file holds
+// part of a change, its journal beside it the pages from before. The
+// restore's first reading of the copy rolls the change back (the journal
+// is the copy's own): the database restored holds the copy as its last
+// commit left it, whole, and no journal is left beside either file.
+void TstKonserwacja::restoreRollsBackACopysHalfChange()
+{
+    QFETCH(QString, haslo);
+    Program p(haslo);
+    int strona = 0;
+    {
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        db.open(p.path(), o);
+        db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+        platform::db::Transaction tx(db);
+        for (int i = 0; i < 1000; ++i)
+            db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(500, QChar(u'a' + i % 26))});
+        tx.commit();
+        strona = db.cipherPageSize();
+    }
+    Rozmowa prep;
+    prep.hasla = {haslo};
+    BaseToArchiw(p.path(), haslo, true, prep);
+    const QString kopia = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    QVERIFY2(QFileInfo::exists(kopia), qPrintable(prep.texts().join('|')));
+    {
+        InnyProgram inny;
+        if (!inny.start(kopia, haslo, strona, 0))
+            QSKIP("python3 (plain files) or the sqlcipher tool (encrypted ones) is not installed");
+        QCOMPARE(inny.wykonaj(QStringLiteral("PRAGMA cache_size = 10")), QString());
+        QCOMPARE(inny.wykonaj(QStringLiteral("BEGIN IMMEDIATE")), QString());
+        QCOMPARE(inny.wykonaj(QStringLiteral("UPDATE balast SET t = t || '#'")), QString());
+        inny.zabij();
+    }
+    QVERIFY(bajty(kopia + QStringLiteral("-journal")).left(1) != QByteArray(1, '\0'));
+    QVERIFY(p.polacz());
+    Rozmowa ask;
+    ask.wybor = kopia;
+    ask.hasla = {haslo};
+    BaseFromArchiw(p.path(), ask);
+    core::BaseDisconnect();
+    const QString texts = ask.texts().join('|');
+    QVERIFY2(texts.contains(QStringLiteral("została odtworzona z kopii")), qPrintable(texts));
+    for (const QString &plik : {kopia, p.path()}) {
+        QVERIFY2(platform::db::integrityCheck(plik, haslo).isEmpty(), qPrintable(plik));
+        QVERIFY(!QFileInfo::exists(plik + QStringLiteral("-journal")));
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        o.readOnly = true;
+        db.open(plik, o);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM balast")).toLongLong(), qlonglong(1000));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM balast WHERE substr(t, -1) = '#'")).toLongLong(),
+                 qlonglong(0));
+    }
 }
 
 // A compaction that finds the disk with the database full as its new file
