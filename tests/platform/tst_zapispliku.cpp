@@ -390,6 +390,14 @@ void TstZapisPliku::bazyNieZastepujeJakPliku()
         // Agreed or not: the company's own file stays.
         ZastapienieBazyDozwolone(plik);
         niezapisany();
+        // Nor through a link that names it: the writer writes the file a
+        // link names, and that one is the company's.
+        const QString link = dir.filePath(QStringLiteral("raport.pdf"));
+        QVERIFY(QFile::link(plik, link));
+        QVERIFY(!ZapiszPlik(link, "eksport", &blad));
+        QVERIFY2(blad.contains(QStringLiteral("jest plikiem bazy danych")), qPrintable(blad));
+        QCOMPARE(czytaj(plik), przed);
+        QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(firma.scalar(QStringLiteral("SELECT nazwa FROM dbfir")).toString(), QStringLiteral("Firma"));
         return;
     }
