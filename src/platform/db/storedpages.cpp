@@ -475,8 +475,14 @@ std::set<qint64> disagreeingFreeList(const StoredPages &pages)
     return std::set<qint64>(named.begin(), named.end());
 }
 
-void walkTableTree(const StoredPages &pages, qint64 root,
-                   const std::function<void(qint64 n, const QByteArray &page, const PageHeader &h)> &visit)
+namespace {
+
+// Each page of the tree at `root` once, breadth first, from the queue that
+// `visit` fills with the pages below: its number, its bytes and its header
+// (none where the page cannot be read or is no tree page).
+void walkTree(const StoredPages &pages, qint64 root,
+              const std::function<void(qint64 n, const std::optional<QByteArray> &page,
+                                       const std::optional<PageHeader> &h, std::deque<qint64> &below)> &visit)
 {
     std::set<qint64> seen;
     std::deque<qint64> queue{root};
@@ -486,18 +492,27 @@ void walkTableTree(const StoredPages &pages, qint64 root,
         if (n < 1 || n > pages.pageCount() || !seen.insert(n).second)
             continue;
         const std::optional<QByteArray> page = pages.page(n);
-        if (!page)
-            continue;
-        const std::optional<PageHeader> h = readHeader(*page, n, pages.usableSize());
+        const std::optional<PageHeader> h = page ? readHeader(*page, n, pages.usableSize()) : std::nullopt;
+        visit(n, page, h, queue);
+    }
+}
+
+} // namespace
+
+void walkTableTree(const StoredPages &pages, qint64 root,
+                   const std::function<void(qint64 n, const QByteArray &page, const PageHeader &h)> &visit)
+{
+    walkTree(pages, root, [&](qint64 n, const std::optional<QByteArray> &page, const std::optional<PageHeader> &h,
+                              std::deque<qint64> &below) {
         if (!h)
-            continue;
+            return;
         visit(n, *page, *h);
         if (h->kind != TableInterior)
-            continue;
+            return;
         for (const int cell : h->cells)
-            queue.push_back(be32(*page, cell));
-        queue.push_back(h->rightChild);
-    }
+            below.push_back(be32(*page, cell));
+        below.push_back(h->rightChild);
+    });
 }
 
 void walkIndexTree(const StoredPages &pages, qint64 root, const std::function<void(const std::vector<Field> &entry)> &visit,
@@ -505,25 +520,18 @@ void walkIndexTree(const StoredPages &pages, qint64 root, const std::function<vo
 {
     const int usable = pages.usableSize();
     bool read = true;
-    std::set<qint64> seen;
-    std::deque<qint64> queue{root};
-    while (!queue.empty()) {
-        const qint64 n = queue.front();
-        queue.pop_front();
-        if (n < 1 || n > pages.pageCount() || !seen.insert(n).second)
-            continue;
-        const std::optional<QByteArray> page = pages.page(n);
-        const std::optional<PageHeader> h = page ? readHeader(*page, n, usable) : std::nullopt;
+    walkTree(pages, root, [&](qint64, const std::optional<QByteArray> &page, const std::optional<PageHeader> &h,
+                              std::deque<qint64> &below) {
         if (!h || (h->kind != IndexInterior && h->kind != IndexLeaf)) {
             read = false;
-            continue;
+            return;
         }
         const bool interior = h->kind == IndexInterior;
         if (interior)
-            queue.push_back(h->rightChild);
+            below.push_back(h->rightChild);
         for (const int cell : h->cells) {
             if (interior)
-                queue.push_back(be32(*page, cell));
+                below.push_back(be32(*page, cell));
             const qsizetype at = cell + (interior ? 4 : 0);
             const auto size = varint(*page, at, usable);
             const std::optional<QByteArray> payload =
@@ -537,7 +545,7 @@ void walkIndexTree(const StoredPages &pages, qint64 root, const std::function<vo
             }
             visit(*entry);
         }
-    }
+    });
     if (whole)
         *whole = read;
 }
