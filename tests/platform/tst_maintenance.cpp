@@ -4157,6 +4157,63 @@ private slots:
         QVERIFY2(!message.contains(QStringLiteral("Napraw")) && !message.contains(QStringLiteral("naprawa odczyta")),
                  qPrintable(message));
     }
+
+    // Random bytes over a page of the list of tables and indexes past
+    // page 1, the header and page 1 sound: the repair says which part it
+    // cannot read, not the header, and leaves the file as it is.
+    void repairOfAFileWhoseListOfTablesIsDamaged_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << QString();
+        QTest::newRow("encrypted") << QStringLiteral("hasło");
+    }
+
+    void repairOfAFileWhoseListOfTablesIsDamaged()
+    {
+        QFETCH(QString, password);
+        constexpr int pageSize = 4096;
+        const QString path = makeDatabase(password, 50, password.isEmpty() ? 0 : pageSize);
+        qint64 listPage = 0;
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            for (int i = 1; i <= 60; ++i)
+                db.execute(QStringLiteral("CREATE TABLE tabela_%1 (Id INTEGER PRIMARY KEY, %2 TEXT)")
+                               .arg(i)
+                               .arg(QStringLiteral("opis_o_dlugiej_nazwie_kolumny_%1").arg(i)));
+            QCOMPARE(db.scalar(QStringLiteral("PRAGMA page_size")).toLongLong(), pageSize);
+            listPage = db.scalar(QStringLiteral("SELECT max(pageno) FROM dbstat WHERE name IN ('sqlite_master', "
+                                                "'sqlite_schema') AND pagetype = 'leaf'"))
+                           .toLongLong();
+        }
+        QVERIFY(listPage > 1);
+        std::optional<fixture::SzyfrStron> cipher;
+        QByteArray image = fileBytes(path);
+        if (!password.isEmpty()) {
+            cipher.emplace(password.toUtf8(), image.left(16), pageSize);
+            image = cipher->odszyfruj(image).value_or(QByteArray());
+            QVERIFY(!image.isEmpty());
+        }
+        QRandomGenerator random(116);
+        for (qsizetype i = 0; i < pageSize; ++i)
+            image[(listPage - 1) * pageSize + i] = char(random.bounded(256));
+        const QByteArray bytes = cipher ? cipher->zaszyfruj(image) : image;
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        QString message;
+        try {
+            repairDatabase(path, password, path, [](const RepairReport &) { return true; });
+        } catch (const DbError &e) {
+            message = e.message();
+        }
+        QCOMPARE(fileBytes(path), bytes);
+        QVERIFY2(message.contains(QStringLiteral("uszkodzony jest spis jego tabel i indeksów")), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral("nagłówek albo pierwsza strona")), qPrintable(message));
+        QVERIFY2(message.contains(QStringLiteral("z kopii zapasowej")), qPrintable(message));
+    }
 };
 
 QTEST_GUILESS_MAIN(Tstmaintenance)

@@ -1746,15 +1746,16 @@ private slots:
 
 
     // An index leaf's lost write after 24 deletes: it lists rowids no row
-    // has, while the table's other whole index agrees with the table.
-    // Every row is kept, none counted lost, the stale index is named and
-    // built anew.
-    void aStaleIndexLeafCountsNoLoss_data()
+    // has, while the table's other whole index agrees with the table. The
+    // file does not tell that from inserts whose writes of the table's leaf
+    // and of the other index were lost: every row is kept, and at least the
+    // rows the stale index lists are counted lost, the index named.
+    void aStaleIndexLeafCountsAtLeastWhatItLists_data()
     {
         plainAndEncrypted();
     }
 
-    void aStaleIndexLeafCountsNoLoss()
+    void aStaleIndexLeafCountsAtLeastWhatItLists()
     {
         QFETCH(QString, password);
         const QString path = newPath("staryindeks");
@@ -1787,10 +1788,10 @@ private slots:
         tableLine(password, common(kept, sound), sound.size(), r, qint64(kept.size()) - common(kept, sound), 0);
         QCOMPARE(kept, sound);
         QCOMPARE(r.report.rowsInDoubt, 0);
-        QCOMPARE(r.report.rowsLost, 0);
-        QVERIFY2(!r.report.lostAtLeast, qPrintable(r.notes));
-        QVERIFY2(!r.notes.contains(QStringLiteral("co najmniej")), qPrintable(r.notes));
-        QVERIFY2(r.notes.contains(QStringLiteral("indeks a_kwota był uszkodzony")), qPrintable(r.notes));
+        QCOMPARE(r.report.rowsLost, 24);
+        QVERIFY2(r.report.lostAtLeast && !r.report.complete(), qPrintable(r.notes));
+        QVERIFY2(r.notes.contains(QStringLiteral("co najmniej 24")), qPrintable(r.notes));
+        QVERIFY2(r.notes.contains(QStringLiteral("wskazuje indeks a_kwota")), qPrintable(r.notes));
     }
 
     // Witnesses the rows alone do not show, each on the wizard's company:
@@ -1995,11 +1996,176 @@ private slots:
                 QVERIFY2(kept.at(table) == rows, qPrintable(table + u'\n' + r.notes));
     }
 
+    // One verdict per table, on the wizard's company (400 cash documents,
+    // the newest on the table's last leaf):
+    //  - a document deleted, then the newest edited as the program edits
+    //    it (deleted, inserted again with a changed remark; it keeps its
+    //    rowid): the table's leaf written before the edit and one page of
+    //    an index from before the deletion stand in the file, and the check
+    //    names that index;
+    //  - a remark changed, then the newest document's date: the table's
+    //    leaf from before both, every index written: the date index
+    //    contradicts one row of the leaf, which is older for all its rows;
+    //  - six documents edited as the program edits them (new rowids): the
+    //    table's leaves and one index from before, the other indexes list
+    //    the six current versions at rowids no row has: at least six lost;
+    //  - sound files whose counters another program's SQL changed (an
+    //    entry deleted, one lowered): they repair to themselves.
+    // Whenever a copy is complete, every table holds its last committed
+    // rows; no index is called damaged where no page of one is.
+    void aTableIsVouchedForOnlyWhereItsFamilyIs_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("shape");
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const char *shape : {"stale leaf and a stale index page", "a leaf shown older by one row",
+                                      "six edits with one index lost too", "swrka's counter entry deleted",
+                                      "swfpl's counter lowered"})
+                QTest::addRow("%s, %s", password.isEmpty() ? "plain" : "encrypted", shape)
+                    << password << QString::fromLatin1(shape);
+    }
+
+    void aTableIsVouchedForOnlyWhereItsFamilyIs()
+    {
+        QFETCH(QString, password);
+        QFETCH(QString, shape);
+        TestEnv::Options options;
+        options.password = password;
+        TestEnv env(options);
+        QVERIFY2(env.isValid(), qPrintable(env.error()));
+        company(env, QStringLiteral("gif"), 400);
+        for (int i = 2; i <= 5; ++i)
+            env.db().execute(QStringLiteral("INSERT INTO swfpl (nazwa) VALUES (?)"), {QStringLiteral("Forma %1").arg(i)});
+        env.close();
+        const QString path = env.databasePath();
+        QStringList indexes;   // of kadok, those on its dates first
+        auto run = [&](const QString &sql) {
+            Database db;
+            db.open(path, withPassword(password));
+            if (indexes.isEmpty()) {
+                Cursor names = db.cursor(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
+                                                        "tbl_name = 'kadok' ORDER BY instr(sql, 'Data') = 0, name"));
+                while (names.next())
+                    indexes << names.value(0).toString();
+            }
+            Transaction tx(db);
+            db.executeScript(sql);
+            tx.commit();
+        };
+        // The program's edit: the stored row deleted, the new version inserted.
+        auto edit = [](const QString &where, const QString &sets) {
+            return QStringLiteral("CREATE TEMP TABLE nowa AS SELECT * FROM kadok WHERE %1 ORDER BY rowid; UPDATE nowa "
+                                  "SET %2; DELETE FROM kadok WHERE %1; INSERT INTO kadok SELECT * FROM nowa; DROP TABLE "
+                                  "nowa;")
+                .arg(where, sets);
+        };
+        const Image first(path, password);
+        const bool sound = shape.contains(QLatin1StringView("counter"));
+        std::optional<Image> second;
+        std::vector<qint64> staleTable;     // leaves of kadok put back as `first` holds them
+        std::vector<qint64> staleIndex;     // leaves of one index put back as `first` holds them
+        auto changed = [&](const QString &name, const Image &from, const Image &to) {
+            std::vector<qint64> out;
+            for (const qint64 leaf : pagesOf(path, password, name, "leaf"))
+                if (leaf * kPage <= qint64(from.bytes.size()) && from.page(leaf) != to.page(leaf))
+                    out.push_back(leaf);
+            return out;
+        };
+        if (shape == QLatin1StringView("stale leaf and a stale index page")) {
+            run(QStringLiteral("DELETE FROM kadok WHERE Numer = '398';"));
+            second.emplace(path, password);
+            run(edit(QStringLiteral("Numer = '400'"), QStringLiteral("Uwagi = 'poprawiona'")));
+        } else if (shape == QLatin1StringView("a leaf shown older by one row")) {
+            run(QStringLiteral("UPDATE kadok SET Uwagi = 'druga wersja' WHERE Numer = '399';"));
+            run(QStringLiteral("UPDATE kadok SET Data = '2025-12-31' WHERE Numer = '400';"));
+        } else if (shape == QLatin1StringView("six edits with one index lost too")) {
+            run(edit(QStringLiteral("CAST(Numer AS INTEGER) BETWEEN 101 AND 106"),
+                     QStringLiteral("Uwagi = 'poprawiona', Dotyczy = Dotyczy || ' (poprawione)'")));
+        } else if (shape == QLatin1StringView("swrka's counter entry deleted")) {
+            run(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'swrka';"));
+        } else {
+            run(QStringLiteral("UPDATE sqlite_sequence SET seq = 1 WHERE name = 'swfpl';"));
+        }
+        const std::map<QString, QStringList> soundRows = everyRow(path, password);
+        const Image last(path, password);
+        Image damaged(path, password);
+        if (!sound) {
+            const Image &older = second ? *second : first;
+            staleTable = changed(QStringLiteral("kadok"), older, last);
+            for (const QString &index : indexes)
+                if (staleIndex.empty())
+                    staleIndex = changed(index, first, second ? *second : last);
+            if (second)
+                staleIndex.resize(std::min<std::size_t>(staleIndex.size(), 1));
+            else if (shape == QLatin1StringView("a leaf shown older by one row"))
+                staleIndex.clear();
+            QVERIFY(loseWrites(damaged, older, staleTable) >= 1);
+            QVERIFY(shape == QLatin1StringView("a leaf shown older by one row") || loseWrites(damaged, first, staleIndex) >= 1);
+            damaged.write();
+        }
+        const QStringList check = integrityCheck(path, password);
+        QCOMPARE(check.isEmpty(), sound);
+
+        const QString target = env.path(QStringLiteral("naprawiona.mdb"));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const std::map<QString, QStringList> kept = everyRow(target, password);
+        qint64 back = 0, old = 0, all = 0;
+        for (const auto &[table, rows] : soundRows) {
+            back += common(kept.at(table), rows);
+            old += qint64(kept.at(table).size()) - common(kept.at(table), rows);
+            all += rows.size();
+        }
+        qInfo().noquote() << QStringLiteral("RODZINA|%1|%2/%3|%4|%5|%6%7|%8|%9|%10")
+                                 .arg(QString::fromLatin1(QTest::currentDataTag()))
+                                 .arg(back)
+                                 .arg(all)
+                                 .arg(old)
+                                 .arg(r.report.rowsInDoubt)
+                                 .arg(r.report.lostAtLeast ? "≥" : "")
+                                 .arg(r.report.rowsLost)
+                                 .arg(r.report.complete() ? "yes" : "no")
+                                 .arg(r.asked ? "yes" : "no")
+                                 .arg(check.isEmpty() ? QString() : check.first());
+        // A complete copy holds every table's last committed rows.
+        if (r.report.complete())
+            for (const auto &[table, rows] : soundRows)
+                QVERIFY2(kept.at(table) == rows, qPrintable(table + u'\n' + r.notes));
+        if (sound) {
+            QVERIFY2(r.report.complete() && !r.asked && r.notes.isEmpty(), qPrintable(r.notes));
+            Database original;
+            original.open(path, withPassword(password));
+            Database repairedFile;
+            repairedFile.open(target, withPassword(password));
+            const QString counters = QStringLiteral("SELECT name || '=' || seq FROM sqlite_sequence ORDER BY name");
+            QCOMPARE(repairedFile.snapshot(counters).rows(), original.snapshot(counters).rows());
+            QCOMPARE(repairedFile.scalar(QStringLiteral("SELECT count(*) FROM sqlite_sequence WHERE name = 'swrka'"))
+                         .toLongLong(),
+                     shape.startsWith(QLatin1StringView("swrka")) ? 0 : 1);
+            return;
+        }
+        QVERIFY2(!r.report.complete() && r.asked, qPrintable(r.notes + u'\n' + check.join(u'\n')));
+        // What no witness vouches for is counted "at least", and no index is
+        // called damaged: no page of one is.
+        QVERIFY2(r.report.lostAtLeast, qPrintable(r.notes));
+        QVERIFY2(!r.notes.contains(QStringLiteral("był uszkodzony")), qPrintable(r.notes));
+        for (const auto &[table, rows] : soundRows)
+            if (table != QLatin1StringView("kadok"))
+                QVERIFY2(kept.at(table) == rows, qPrintable(table + u'\n' + r.notes));
+        if (shape == QLatin1StringView("a leaf shown older by one row"))
+            QVERIFY2(r.notes.contains(QStringLiteral("mogą być starszymi wersjami")), qPrintable(r.notes));
+        if (shape == QLatin1StringView("six edits with one index lost too")) {
+            QCOMPARE(old, 0);
+            QVERIFY2(r.report.rowsLost >= 6, qPrintable(r.notes));
+        }
+    }
+
     // Seeded damages of the wizard's company: documents edited and deleted
     // as the program does it (or only deleted), then the writes of a random
-    // choice of the table's leaves, its indexes' or both lost. Whenever the copy is called
-    // complete, the last step found no witness unexplained, and no row the
-    // repair wrote is one the file never held in either state.
+    // choice of the table's leaves, its indexes' or both lost (seed 0: none
+    // lost, the sound file). Whenever the copy is called complete, the last
+    // step found no witness unexplained, and every table holds its last
+    // committed rows.
     void aCompleteCopyHasNoWitnessAgainstIt_data()
     {
         plainAndEncrypted();
@@ -2010,7 +2176,7 @@ private slots:
         QFETCH(QString, password);
         const int documents = 400;
         int complete = 0;
-        for (quint32 seed = 1; seed <= 6; ++seed) {
+        for (quint32 seed = 0; seed <= 6; ++seed) {
             TestEnv::Options options;
             options.password = password;
             TestEnv env(options);
@@ -2036,7 +2202,6 @@ private slots:
                 for (const qint64 leaf : pagesOf(path, password, index, "leaf"))
                     if (seed % 3 != 1)
                         leaves.push_back(leaf);
-            const std::map<QString, QStringList> old = everyRow(path, password);
             const Image before(path, password);
             QRandomGenerator random(seed);
             {
@@ -2060,7 +2225,7 @@ private slots:
             for (const qint64 leaf : leaves)
                 if (random.bounded(2) == 0 && leaf * kPage <= before.bytes.size())
                     chosen.push_back(leaf);
-            if (loseWrites(damaged, before, chosen) == 0)
+            if (seed > 0 && loseWrites(damaged, before, chosen) == 0)
                 continue;
             damaged.write();
             const Repaired r = repaired(path, password, env.path(QStringLiteral("naprawiona.mdb")));
@@ -2071,11 +2236,10 @@ private slots:
             QVERIFY2(!r.notes.contains(QStringLiteral("nie zgadza się z tym, co pokazuje uszkodzony plik")),
                      qPrintable(r.notes));
             const std::map<QString, QStringList> kept = everyRow(env.path(QStringLiteral("naprawiona.mdb")), password);
-            for (const QString &row : kept.at(QStringLiteral("kadok")))
-                QVERIFY2(sound.at(QStringLiteral("kadok")).contains(row) || old.at(QStringLiteral("kadok")).contains(row),
-                         qPrintable(row));
+            for (const auto &[table, rows] : sound)
+                QVERIFY2(kept.at(table) == rows, qPrintable(QStringLiteral("seed %1, %2\n").arg(seed).arg(table) + r.notes));
         }
-        qInfo().noquote() << QStringLiteral("DOWOD|%1|complete %2 of 6").arg(QString::fromLatin1(QTest::currentDataTag())).arg(complete);
+        qInfo().noquote() << QStringLiteral("DOWOD|%1|complete %2 of 7").arg(QString::fromLatin1(QTest::currentDataTag())).arg(complete);
         QVERIFY(complete > 0);   // the property was put to the test
     }
 

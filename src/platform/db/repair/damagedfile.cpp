@@ -79,6 +79,20 @@ void copyMended(const QString &path, const HeaderLies &lies, TempCopy &copy)
     copyWholePages(path, size, copy);
 }
 
+// Whether the header and page 1 read sound and page 1 leads on to further
+// pages of the list of tables and indexes: where the engine refuses such a
+// file, the damage lies on one of those.
+bool schemaBeyondFirstPage(const StoredPages &pages)
+{
+    if (pages.pageCount() < 1)
+        return false;
+    const std::optional<QByteArray> first = pages.page(1);
+    if (!first)
+        return false;
+    const std::optional<stored::PageHeader> h = stored::readHeader(*first, 1, pages.usableSize());
+    return h && h->kind == stored::TableInterior;
+}
+
 } // namespace
 
 void rollBackCrashedChange(const QString &path, const QString &password, const FileIdentity &expected)
@@ -166,6 +180,14 @@ void openDamaged(DamagedFile &file, const QString &path, const QString &password
         // message of an open sends the user to the repair, which this is.
         if (e.number() != err::Corrupt)
             throw;
+        if (file.pagesRead && !file.corrected && schemaBeyondFirstPage(pages))
+            throw DbError(err::Corrupt,
+                          QStringLiteral("Ta naprawa nie może odczytać pliku bazy danych „%1”: uszkodzony jest spis "
+                                         "jego tabel i indeksów (nagłówek i pierwsza strona są w porządku, ale strona, "
+                                         "do której prowadzą, nie), więc nie wiadomo, gdzie leżą dane tabel. Plik "
+                                         "pozostał bez zmian. Odtwórz bazę danych z kopii zapasowej.")
+                              .arg(shown(path)),
+                          e.detail(), e.engineCode());
         throw DbError(err::Corrupt,
                       QStringLiteral("Ta naprawa nie może odczytać pliku bazy danych „%1”: jego nagłówek albo "
                                      "pierwsza strona nie zgadzają się z resztą pliku. Plik pozostał bez zmian. "

@@ -99,14 +99,11 @@ Losses countLosses(Database &source, const QString &table, const RowsFound &foun
         }
     }
 
-    // A whole index that lists exactly the rows taken agrees with the
-    // table: another that lists rowids no row has, which the check names
-    // for its count of entries, is the damaged one (a stale leaf of it),
-    // and no row is counted on its word.
-    bool agreeing = false;
-    for (const IndexRows &index : indexes)
-        agreeing = agreeing || (whole(index) && !miscounted(index.name) && notTaken(index) == 0);
-    QStringList stale;
+    // Every whole index is a witness of how many rows the table had: one
+    // that lists rowids no row has may be the stale one, or the table's
+    // leaves and the indexes that agree with them may be (a lost write of
+    // the same commit). Which, the file does not tell: the loss is the most
+    // any of them lists, and where they disagree, at least that.
     std::optional<qint64> exact;
     bool agree = true;
     qint64 least = 0;
@@ -114,10 +111,6 @@ Losses countLosses(Database &source, const QString &table, const RowsFound &foun
         if (!index.whole || !listsEveryTaken(index))
             continue;
         const qint64 n = notTaken(index);
-        if (agreeing && n > 0 && (findings.indexesMiscounted.contains(index.name) || lacking(index))) {
-            stale << index.name;
-            continue;
-        }
         if (whole(index)) {
             if (exact && *exact != n)
                 agree = false;
@@ -127,13 +120,9 @@ Losses countLosses(Database &source, const QString &table, const RowsFound &foun
         }
     }
     if (exact) {
-        // Two whole indexes that disagree: one of them is not whole after
-        // all. One that is not whole and lists rowids no row has while a
-        // whole index agrees with the table is the damaged one (a stale
-        // leaf of it): no row is counted on its word.
         const bool bound = !agree;
-        const qint64 lost = *exact;
-        return {lost, bound, found.damaged || lost > 0 || bound, stale, {}, 0};
+        const qint64 lost = std::max(*exact, least);
+        return {lost, bound || least > *exact, found.damaged || lost > 0 || bound, {}, {}, 0};
     }
     if (least > 0)
         return {least, true, true, {}, {}, 0};

@@ -38,10 +38,11 @@ struct Losses {
 //    taken and each once, and the integrity check names no page of it and
 //    no row of its table it lacks.
 //  - Against an index that reads to its end and lists every row taken but
-//    is not whole otherwise, where no index is whole: at least the rowids
-//    it lists that were not taken (it may have lost entries of rows lost
-//    too). Where a whole index agrees with the table, one that is not
-//    whole and lists rowids no row has is the damaged one: it counts none.
+//    is not whole otherwise: at least the rowids it lists that were not
+//    taken (it may have lost entries of rows lost too).
+//  - Where these witnesses disagree, the most any of them lists, at least:
+//    an index that agrees with the rows taken may be the stale one (its
+//    write lost with the table's leaves), as may one that lists more.
 //  - Without such an index, where the walk met no damage and the table's
 //    own count equals the rows taken: none. Otherwise the least number the
 //    file shows: the rowids a scan of the table's pages lists and the walk

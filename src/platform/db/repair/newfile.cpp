@@ -211,15 +211,18 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
             notes << QStringLiteral("Sprawdzenie spójności wykazało uszkodzenia, których nie wyjaśniają "
                                     "odczytane wiersze: część wierszy mogła zostać utracona (ich liczby nie "
                                     "można ustalić).");
-        notes << witnesses.checkLines << witnesses.others;
+        notes << witnesses.checkLines << witnesses.others << witnesses.tables;
         if (witnesses.any())
             report.lostAtLeast = true;
-        // AUTOINCREMENT counters as the old file keeps them: never below
-        // what it gave out, and a counter another program's SQL left below
-        // a rowid stays as it was (the engine numbers past the rows anyway).
+        // AUTOINCREMENT counters as the old file keeps them, exactly: never
+        // below what it gave out, a counter another program's SQL left below
+        // a rowid stays as it was (the engine numbers past the rows anyway),
+        // and an entry it deleted stays absent (the rows copied made one).
         try {
+            QSet<QString> kept;
             Cursor seq = file.source.cursor(QStringLiteral("SELECT name, seq FROM sqlite_sequence"));
             while (seq.next()) {
+                kept.insert(seq.value(0).toString());
                 if (target.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = ? "
                                                   "WHERE name = ?"),
                                    {seq.value(1), seq.value(0)})
@@ -229,6 +232,11 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                                                   "VALUES (?, ?)"),
                                    {seq.value(0), seq.value(1)});
             }
+            if (target.tableExists(QStringLiteral("sqlite_sequence")))
+                for (const QVariantList &entry :
+                     target.snapshot(QStringLiteral("SELECT rowid, name FROM sqlite_sequence")).rows())
+                    if (!kept.contains(entry.value(1).toString()))
+                        target.execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE rowid = ?"), {entry.value(0)});
         } catch (const DbError &) {
             // No AUTOINCREMENT table, or its counters are unreadable: the
             // counters then follow the highest id copied.

@@ -139,8 +139,8 @@ QStringList tableNotes(const QString &table, const TableCopy &rows)
     }
     for (const QString &index : rows.damagedIndexes) {
         if (rows.inDoubt.total() == 0) {
-            notes << QStringLiteral("Tabela %1: indeks %2 był uszkodzony; wiersze tabeli odczytano w całości "
-                                    "(przepisano wierszy: %3), a indeks zbudowano od nowa.")
+            notes << QStringLiteral("Tabela %1: indeks %2 nie zgadzał się z tabelą albo był uszkodzony; "
+                                    "przepisano wierszy: %3, a indeks zbudowano od nowa.")
                          .arg(table, index)
                          .arg(rows.copied);
         } else if (index == rows.inDoubt.otherKeysIndex && rows.inDoubt.count(Doubt::OtherKeys) > 0) {

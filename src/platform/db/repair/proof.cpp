@@ -266,6 +266,71 @@ std::vector<qint64> writtenRowids(Database &target, const QString &table)
     return out;
 }
 
+// The leaves of a table's tree on which an index contradicts a row (it
+// lists the rowid under other key values, or not at all): the file shows
+// them older than the index, and so every row of them.
+std::vector<qint64> olderLeaves(const StoredPages &pages, qint64 root, const Doubts &doubts)
+{
+    std::vector<qint64> out;
+    if (doubts.count(Doubt::Unlisted) + doubts.count(Doubt::OtherKeys) == 0)
+        return out;
+    stored::walkTableTree(pages, root, [&](qint64 page, const QByteArray &bytes, const stored::PageHeader &h) {
+        if (h.kind != stored::TableLeaf)
+            return;
+        const std::optional<std::vector<qint64>> rowids = stored::leafRowids(bytes, h, pages.usableSize());
+        if (rowids && std::any_of(rowids->begin(), rowids->end(), [&](qint64 rowid) {
+                const auto at = doubts.rows.find(rowid);
+                return at != doubts.rows.end() && (at->second == Doubt::Unlisted || at->second == Doubt::OtherKeys);
+            }))
+            out.push_back(page);
+    });
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The one verdict on a table: its rows are vouched for only where nothing
+// in its family (its tree, every index of it) is named by the check or
+// shows them older. An index the check names is a page of the same file
+// standing in another state than the table's: rebuilding it says how the
+// copy was made, not that the rows are the last committed ones. Returns
+// what speaks against the rows, where the counts of the copy do not say it
+// already (empty: nothing).
+QString familyVerdict(const StoredPages *pages, const ProofInput &input, const WrittenTable &table)
+{
+    const Findings &findings = *input.findings;
+    QStringList named;
+    for (const SchemaObject &o : *input.objects)
+        if (o.type == QLatin1StringView("index") && o.table == table.name
+            && (findings.indexesLacking.contains(o.name) || findings.indexesMiscounted.contains(o.name)
+                || table.rows.damagedIndexes.contains(o.name) || indexPagesDamaged(findings, o.name)))
+            named << o.name;
+    const SchemaObject *tree = objectNamed(*input.objects, QStringLiteral("table"), table.name);
+    const std::vector<qint64> older =
+        pages && tree ? olderLeaves(*pages, tree->rootPage, table.rows.inDoubt) : std::vector<qint64>{};
+    if (named.isEmpty() && older.empty())
+        return {};
+    QStringList against;
+    if (!named.isEmpty())
+        against << QStringLiteral("sprawdzenie spójności wskazuje %1 %2 albo nie zgadza się on z wierszami tabeli "
+                                  "(indeks zbudowano od nowa)")
+                       .arg(named.size() == 1 ? QStringLiteral("indeks") : QStringLiteral("indeksy"),
+                            named.join(QStringLiteral(", ")));
+    if (!older.empty()) {
+        QStringList numbers;
+        for (const qint64 page : older)
+            numbers << QString::number(page);
+        against << QStringLiteral("indeks tabeli przeczy wierszowi %1 %2, więc wiersze %3 mogą być starszymi "
+                                  "wersjami")
+                       .arg(older.size() == 1 ? QStringLiteral("strony") : QStringLiteral("stron"),
+                            numbers.join(QStringLiteral(", ")),
+                            older.size() == 1 ? QStringLiteral("tej strony") : QStringLiteral("tych stron"));
+    }
+    return QStringLiteral("Tabela %1: %2; wierszy tabeli nie da się potwierdzić: przepisano je tak, jak pokazuje je "
+                          "plik, ale mogą być w starszej wersji, niż zapisano ostatnio, a niektórych może brakować "
+                          "(porównaj z kopią bazy sprzed naprawy).")
+        .arg(table.name, against.join(QStringLiteral("; ")));
+}
+
 } // namespace
 
 std::set<qint64> rowsAgainstTreeKeys(const StoredPages &pages, qint64 root)
@@ -417,6 +482,10 @@ Witnesses proveWritten(DamagedFile &file, Database &target, const ProofInput &in
     unexplained.removeDuplicates();
     Witnesses out;
     out.others = witnesses;
+    for (const WrittenTable &table : tables)
+        if (const QString against = familyVerdict(file.pagesRead ? &file.pages : nullptr, input, table);
+            !against.isEmpty())
+            out.tables << against;
     for (const QString &line : unexplained)
         out.checkLines << witnessNote(line);
     return out;

@@ -19,7 +19,12 @@
 //    leaves: no row of a leaf they exclude (nor of the leaves a rebalance
 //    rewrites with it) is written;
 //  - the AUTOINCREMENT counter of each tree the check names: no row
-//    written above it.
+//    written above it;
+//  - one verdict on each table: nothing in its family (its tree, every
+//    index of it) is named by the check or shows its rows older. An index
+//    the check names, rebuilt, explains how the copy was made, never why
+//    its table's rows are the last committed ones; a leaf on which an
+//    index contradicts one row is older for all its rows (named).
 // A witness nothing explains leaves the copy not complete, and the notes
 // say which witness disagreed.
 
@@ -75,12 +80,14 @@ struct ProofInput {
 };
 
 // The witnesses nothing explains, a note for each: lines of the integrity
-// check, and the others (index entries, trees' keys, counters). Any of
-// them leaves the copy not complete.
+// check, and the others (index entries, trees' keys, counters); and the
+// tables whose family speaks against their rows (the one verdict on a
+// table, below). Any of them leaves the copy not complete.
 struct Witnesses {
     QStringList checkLines;
     QStringList others;
-    bool any() const { return !checkLines.isEmpty() || !others.isEmpty(); }
+    QStringList tables;
+    bool any() const { return !checkLines.isEmpty() || !others.isEmpty() || !tables.isEmpty(); }
 };
 
 // The last step: rows an index entry contradicts go out of `target` into

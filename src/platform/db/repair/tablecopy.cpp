@@ -176,9 +176,11 @@ qint64 lastRowid(Database &source, const QString &quotedName)
 // (roots swapped), where its tree shows rows up to `highest` above its
 // counter `counter`: those whose AUTOINCREMENT counter covers them, and
 // those without one whose rows all fit under `counter`, their root not the
-// page `table`'s root shows.
+// page `table`'s root shows. `mirror`: only those whose tree shows the
+// mirror of the swap, rows that all fit under `counter` (an empty tree
+// shows none).
 QStringList counterOwners(Database &source, const SchemaObject &table, int columns, qint64 highest, qint64 counter,
-                          const StoredPages *pages)
+                          const StoredPages *pages, bool mirror = false)
 {
     QStringList owners;
     for (const QString &other : tablesOfShape(source, table.name, columns)) {
@@ -197,7 +199,9 @@ QStringList counterOwners(Database &source, const SchemaObject &table, int colum
         if (isWithoutRowid(sql) || (pages && samePage(*pages, root, table.rootPage)))
             continue;
         const std::optional<qint64> otherCounter = autoincrementCounter(source, other, sql);
-        if (otherCounter ? *otherCounter >= highest : lastRowid(source, quoteName(other)) <= counter)
+        const qint64 otherLast = mirror || !otherCounter ? lastRowid(source, quoteName(other)) : 0;
+        if ((otherCounter ? *otherCounter >= highest : otherLast <= counter)
+            && (!mirror || (otherLast >= 1 && otherLast <= counter)))
             owners << other;
     }
     return owners;
@@ -231,10 +235,11 @@ struct CounterWitness {
 };
 
 // A counter is evidence against a tree the integrity check names, or one
-// another table of its shape may have taken the place of (its counter
-// covers the rows, its rows fit this counter, or its root shows the same
-// page): another program's SQL may leave a sound table's rows above its
-// counter (the counter's row deleted or lowered, a key updated above it).
+// whose place a table of its shape shows the mirror of (its tree shows
+// rows that all fit this counter, and its counter, if any, covers this
+// tree's rows; or its root shows the same page): another program's SQL may
+// leave a sound table's rows above its counter (the counter's row deleted
+// or lowered, a key updated above it).
 CounterWitness counterWitness(Database &source, const SchemaObject &table, int columns, const FromPages &pages)
 {
     CounterWitness w;
@@ -242,7 +247,7 @@ CounterWitness counterWitness(Database &source, const SchemaObject &table, int c
     const qint64 last = w.counter && !pages.treeLost ? lastRowid(source, quoteName(table.name)) : 0;
     if (!w.counter || pages.treeLost || last <= *w.counter)
         return w;
-    if (!pages.treeNamed && counterOwners(source, table, columns, last, *w.counter, pages.stored).isEmpty()
+    if (!pages.treeNamed && counterOwners(source, table, columns, last, *w.counter, pages.stored, true).isEmpty()
         && !rootShownElsewhere(source, table, columns, pages.stored)) {
         w.counter.reset();
         return w;
