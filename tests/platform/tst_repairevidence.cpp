@@ -2019,7 +2019,9 @@ private slots:
         QTest::addColumn<QString>("shape");
         for (const QString &password : {QString(), QStringLiteral("hasło")})
             for (const char *shape : {"stale leaf and a stale index page", "a leaf shown older by one row",
-                                      "six edits with one index lost too", "swrka's counter entry deleted",
+                                      "six edits with one index lost too", "six edits with all but one index lost",
+                                      "six new documents with one index lost too",
+                                      "swrka's counter entry deleted",
                                       "swfpl's counter lowered"})
                 QTest::addRow("%s, %s", password.isEmpty() ? "plain" : "encrypted", shape)
                     << password << QString::fromLatin1(shape);
@@ -2029,13 +2031,17 @@ private slots:
     {
         QFETCH(QString, password);
         QFETCH(QString, shape);
+        const bool sound = shape.contains(QLatin1StringView("counter"));
         TestEnv::Options options;
         options.password = password;
+        options.demo = sound;   // its cash register, forms of payment, documents
         TestEnv env(options);
         QVERIFY2(env.isValid(), qPrintable(env.error()));
-        company(env, QStringLiteral("gif"), 400);
-        for (int i = 2; i <= 5; ++i)
-            env.db().execute(QStringLiteral("INSERT INTO swfpl (nazwa) VALUES (?)"), {QStringLiteral("Forma %1").arg(i)});
+        if (sound)
+            QVERIFY(env.db().scalar(QStringLiteral("SELECT count(*) FROM swfpl")).toLongLong() > 1
+                    && env.db().scalar(QStringLiteral("SELECT count(*) FROM swrka")).toLongLong() == 1);
+        else
+            company(env, QStringLiteral("gif"), 400);
         env.close();
         const QString path = env.databasePath();
         QStringList indexes;   // of kadok, those on its dates first
@@ -2044,7 +2050,7 @@ private slots:
             db.open(path, withPassword(password));
             if (indexes.isEmpty()) {
                 Cursor names = db.cursor(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
-                                                        "tbl_name = 'kadok' ORDER BY instr(sql, 'Data') = 0, name"));
+                                                        "tbl_name = 'kadok' ORDER BY sql IS NULL, instr(sql, 'Data') = 0, name"));
                 while (names.next())
                     indexes << names.value(0).toString();
             }
@@ -2060,7 +2066,6 @@ private slots:
                 .arg(where, sets);
         };
         const Image first(path, password);
-        const bool sound = shape.contains(QLatin1StringView("counter"));
         std::optional<Image> second;
         std::vector<qint64> staleTable;     // leaves of kadok put back as `first` holds them
         std::vector<qint64> staleIndex;     // leaves of one index put back as `first` holds them
@@ -2078,9 +2083,14 @@ private slots:
         } else if (shape == QLatin1StringView("a leaf shown older by one row")) {
             run(QStringLiteral("UPDATE kadok SET Uwagi = 'druga wersja' WHERE Numer = '399';"));
             run(QStringLiteral("UPDATE kadok SET Data = '2025-12-31' WHERE Numer = '400';"));
-        } else if (shape == QLatin1StringView("six edits with one index lost too")) {
-            run(edit(QStringLiteral("CAST(Numer AS INTEGER) BETWEEN 101 AND 106"),
-                     QStringLiteral("Uwagi = 'poprawiona', Dotyczy = Dotyczy || ' (poprawione)'")));
+        } else if (shape.startsWith(QLatin1StringView("six edits"))) {
+            for (int numer = 101; numer <= 106; ++numer)
+                run(edit(QStringLiteral("Numer = '%1'").arg(numer),
+                         QStringLiteral("Uwagi = 'poprawiona', Dotyczy = Dotyczy || ' (poprawione)'")));
+        } else if (shape.startsWith(QLatin1StringView("six new"))) {
+            run(QStringLiteral("CREATE TEMP TABLE nowa AS SELECT * FROM kadok WHERE CAST(Numer AS INTEGER) > 394 "
+                               "ORDER BY rowid; UPDATE nowa SET Numer = CAST(CAST(Numer AS INTEGER) + 6 AS TEXT); "
+                               "INSERT INTO kadok SELECT * FROM nowa; DROP TABLE nowa;"));
         } else if (shape == QLatin1StringView("swrka's counter entry deleted")) {
             run(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'swrka';"));
         } else {
@@ -2092,10 +2102,12 @@ private slots:
         if (!sound) {
             const Image &older = second ? *second : first;
             staleTable = changed(QStringLiteral("kadok"), older, last);
+            const bool allButOne = shape.contains(QLatin1StringView("all but one"));
             for (const QString &index : indexes)
-                if (staleIndex.empty())
-                    staleIndex = changed(index, first, second ? *second : last);
-            if (second)
+                if (staleIndex.empty() || (allButOne && index != indexes.back()))
+                    for (const qint64 leaf : changed(index, first, second ? *second : last))
+                        staleIndex.push_back(leaf);
+            if (!shape.contains(QLatin1StringView("all but one")))
                 staleIndex.resize(std::min<std::size_t>(staleIndex.size(), 1));
             else if (shape == QLatin1StringView("a leaf shown older by one row"))
                 staleIndex.clear();
@@ -2154,7 +2166,7 @@ private slots:
                 QVERIFY2(kept.at(table) == rows, qPrintable(table + u'\n' + r.notes));
         if (shape == QLatin1StringView("a leaf shown older by one row"))
             QVERIFY2(r.notes.contains(QStringLiteral("mogą być starszymi wersjami")), qPrintable(r.notes));
-        if (shape == QLatin1StringView("six edits with one index lost too")) {
+        if (shape.startsWith(QLatin1StringView("six"))) {
             QCOMPARE(old, 0);
             QVERIFY2(r.report.rowsLost >= 6, qPrintable(r.notes));
         }
