@@ -232,11 +232,12 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                                                   "VALUES (?, ?)"),
                                    {seq.value(0), seq.value(1)});
             }
-            if (target.tableExists(QStringLiteral("sqlite_sequence")))
-                for (const QVariantList &entry :
-                     target.snapshot(QStringLiteral("SELECT rowid, name FROM sqlite_sequence")).rows())
+            if (target.tableExists(QStringLiteral("sqlite_sequence"))) {
+                const RecordSet made = target.snapshot(QStringLiteral("SELECT rowid, name FROM sqlite_sequence"));
+                for (const QVariantList &entry : made.rows())
                     if (!kept.contains(entry.value(1).toString()))
                         target.execute(QStringLiteral("DELETE FROM sqlite_sequence WHERE rowid = ?"), {entry.value(0)});
+            }
         } catch (const DbError &) {
             // No AUTOINCREMENT table, or its counters are unreadable: the
             // counters then follow the highest id copied.

@@ -172,13 +172,30 @@ qint64 lastRowid(Database &source, const QString &quotedName)
     }
 }
 
+// Whether every row the tree at `root` shows, as stored, can be a row of
+// `table` (recordFits).
+bool treeFits(Database &source, const StoredPages &pages, qint64 root, const QString &table)
+{
+    const std::optional<TableShape> shape = tableShape(source, table);
+    bool fits = shape.has_value();
+    stored::walkTableTree(pages, root, [&](qint64 page, const QByteArray &, const stored::PageHeader &h) {
+        if (!fits || h.kind != stored::TableLeaf)
+            return;
+        const std::optional<std::vector<LooseRow>> rows = wholeLeafRows(pages, page);
+        fits = rows && std::all_of(rows->begin(), rows->end(),
+                                   [&](const LooseRow &row) { return recordFits(*shape, row.fields); });
+    });
+    return fits;
+}
+
 // The tables of `table`'s shape whose tree may lead to its pages in turn
 // (roots swapped), where its tree shows rows up to `highest` above its
 // counter `counter`: those whose AUTOINCREMENT counter covers them, and
 // those without one whose rows all fit under `counter`, their root not the
 // page `table`'s root shows. `mirror`: only those whose tree shows the
-// mirror of the swap, rows that all fit under `counter` (an empty tree
-// shows none).
+// mirror of the swap: rows that all fit under `counter` (an empty tree
+// shows none), each of them a row of `table` by its kinds of values, as
+// each row `table`'s tree shows is one of theirs.
 QStringList counterOwners(Database &source, const SchemaObject &table, int columns, qint64 highest, qint64 counter,
                           const StoredPages *pages, bool mirror = false)
 {
@@ -201,7 +218,9 @@ QStringList counterOwners(Database &source, const SchemaObject &table, int colum
         const std::optional<qint64> otherCounter = autoincrementCounter(source, other, sql);
         const qint64 otherLast = mirror || !otherCounter ? lastRowid(source, quoteName(other)) : 0;
         if ((otherCounter ? *otherCounter >= highest : otherLast <= counter)
-            && (!mirror || (otherLast >= 1 && otherLast <= counter)))
+            && (!mirror
+                || (otherLast >= 1 && otherLast <= counter && pages && treeFits(source, *pages, root, table.name)
+                    && treeFits(source, *pages, table.rootPage, other))))
             owners << other;
     }
     return owners;
