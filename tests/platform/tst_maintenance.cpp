@@ -1427,10 +1427,12 @@ private slots:
         const QString head = QStringLiteral("Tabela k: przepisano wierszy: %1; ").arg(readable - held);
         if (said == QLatin1StringView("indeks")) {
             // The entry's row, which no row of the file is at, is counted
-            // lost; the result is not complete.
+            // lost, at least: the row's leaf, which the index contradicts,
+            // may be older for all its rows. The result is not complete.
             QVERIFY(!report.complete());
             QCOMPARE(report.rowsLost, 1);
-            QVERIFY(!report.lostAtLeast);
+            QVERIFY(report.lostAtLeast);
+            QVERIFY2(notes.contains(QStringLiteral("mogą być starszymi wersjami")), qPrintable(notes));
             QVERIFY2(notes.contains(QStringLiteral("W tabeli k wierszy niepewnych: 1: plik pokazuje je w drzewie tabeli")),
                      qPrintable(notes));
             QVERIFY2(notes.contains(head + QStringLiteral("nie udało się odczytać wierszy: 1 (uszkodzony plik).")),
@@ -1484,7 +1486,8 @@ private slots:
     // The last leaf of a table lost its last write: an older version with
     // fewer rows stands there, and the table's index still lists the rows
     // written after it. The tree reads without damage; the rows the whole
-    // index lists and the table lacks were lost, and are counted exactly.
+    // index lists and the table lacks were lost, counted, and the table is
+    // named: its leaf is older, so the count is at least that.
     void repairCountsRowsOfALostWrite_data()
     {
         QTest::addColumn<QString>("password");
@@ -1543,7 +1546,10 @@ private slots:
         QCOMPARE(count(db, QStringLiteral("k")), rows);
         QVERIFY2(!report.complete(), qPrintable(notes));
         QCOMPARE(report.rowsLost, later);
-        QVERIFY2(!report.lostAtLeast, qPrintable(notes));
+        QVERIFY2(report.lostAtLeast, qPrintable(notes));
+        QVERIFY2(notes.contains(QStringLiteral("Tabela k: sprawdzenie spójności wskazuje, że indeks k_nazwa nie zgadza "
+                                               "się z wierszami tabeli")),
+                 qPrintable(notes));
         QVERIFY2(report.notes.contains(QStringLiteral("Tabela k: przepisano wierszy: %1; nie udało się odczytać "
                                                       "wierszy: %2 (uszkodzony plik).")
                                            .arg(rows)

@@ -460,7 +460,10 @@ private slots:
         QCOMPARE(r.report.rowsInDoubt, qint64(deleted.size()));
         QCOMPARE(qint64(kept.size()), qint64(sound.size()) - zeroedRows);
         QCOMPARE(r.report.rowsLost, zeroedRows);
-        QVERIFY(!r.report.lostAtLeast);
+        // The leaves that show deleted rows are older for all their rows:
+        // named, and the count is at least that.
+        QVERIFY(r.report.lostAtLeast);
+        QVERIFY2(r.notes.contains(QStringLiteral("mogą być starszymi wersjami")), qPrintable(r.notes));
         QVERIFY(!r.report.complete());
         QVERIFY(r.asked);
         QVERIFY2(r.notes.contains(QStringLiteral("W tabeli dok wierszy niepewnych: %1: plik pokazuje je w drzewie "
@@ -1081,7 +1084,8 @@ private slots:
     // month), then the write of the leaves the edits changed lost: the old
     // versions stand in the tree at their old rowids, and the indexes list
     // the numbers under the new ones. The old versions are in doubt, never
-    // written; the new versions are lost and counted exactly.
+    // written; the new versions are lost and counted, at least: the leaves
+    // that show old versions are older for all their rows (named).
     void editedDocumentsComeBackInNoOldVersion_data()
     {
         QTest::addColumn<QString>("password");
@@ -1181,7 +1185,8 @@ private slots:
         QCOMPARE(qint64(kept.size()), qint64(sound.size()) - edited.size());
         QCOMPARE(r.report.rowsInDoubt, qint64(edited.size()));
         QCOMPARE(r.report.rowsLost, qint64(edited.size()));
-        QVERIFY2(!r.report.lostAtLeast, qPrintable(r.notes));
+        QVERIFY2(r.report.lostAtLeast && r.notes.contains(QStringLiteral("mogą być starszymi wersjami")),
+                 qPrintable(r.notes));
         QVERIFY(!r.report.complete());
         QVERIFY(r.asked);
         QVERIFY2(r.notes.contains(QStringLiteral("W tabeli %1 wierszy niepewnych: %2: plik pokazuje je w drzewie tabeli, "
@@ -2006,9 +2011,12 @@ private slots:
     //  - a remark changed, then the newest document's date: the table's
     //    leaf from before both, every index written: the date index
     //    contradicts one row of the leaf, which is older for all its rows;
-    //  - six documents edited as the program edits them (new rowids): the
-    //    table's leaves and one index from before, the other indexes list
-    //    the six current versions at rowids no row has: at least six lost;
+    //  - six documents edited as the program edits them (new rowids), or
+    //    six added: the table's leaves and one page of an index (or every
+    //    index but one) from before, the other indexes list the six current
+    //    versions at rowids no row has: at least six lost;
+    //  - the stated limit: every changed page of a deletion lost, the table's
+    //    and all its indexes': the file is sound, the deleted row comes back;
     //  - sound files whose counters another program's SQL changed (an
     //    entry deleted, one lowered): they repair to themselves.
     // Whenever a copy is complete, every table holds its last committed
@@ -2019,8 +2027,8 @@ private slots:
         QTest::addColumn<QString>("shape");
         for (const QString &password : {QString(), QStringLiteral("hasło")})
             for (const char *shape : {"stale leaf and a stale index page", "a leaf shown older by one row",
-                                      "six edits with one index lost too", "six edits with all but one index lost",
-                                      "six new documents with one index lost too",
+                                      "six edits with one index page lost too", "six edits with all but one index lost",
+                                      "six new documents with one index page lost too", "every page of a deletion lost",
                                       "swrka's counter entry deleted",
                                       "swfpl's counter lowered"})
                 QTest::addRow("%s, %s", password.isEmpty() ? "plain" : "encrypted", shape)
@@ -2076,8 +2084,11 @@ private slots:
                     out.push_back(leaf);
             return out;
         };
-        if (shape == QLatin1StringView("stale leaf and a stale index page")) {
+        const bool undetectable = shape == QLatin1StringView("every page of a deletion lost");
+        if (shape == QLatin1StringView("stale leaf and a stale index page") || undetectable) {
             run(QStringLiteral("DELETE FROM kadok WHERE Numer = '398';"));
+        }
+        if (shape == QLatin1StringView("stale leaf and a stale index page")) {
             second.emplace(path, password);
             run(edit(QStringLiteral("Numer = '400'"), QStringLiteral("Uwagi = 'poprawiona'")));
         } else if (shape == QLatin1StringView("a leaf shown older by one row")) {
@@ -2093,7 +2104,7 @@ private slots:
                                "INSERT INTO kadok SELECT * FROM nowa; DROP TABLE nowa;"));
         } else if (shape == QLatin1StringView("swrka's counter entry deleted")) {
             run(QStringLiteral("DELETE FROM sqlite_sequence WHERE name = 'swrka';"));
-        } else {
+        } else if (!undetectable) {
             run(QStringLiteral("UPDATE sqlite_sequence SET seq = 1 WHERE name = 'swfpl';"));
         }
         const std::map<QString, QStringList> soundRows = everyRow(path, password);
@@ -2104,19 +2115,17 @@ private slots:
             staleTable = changed(QStringLiteral("kadok"), older, last);
             const bool allButOne = shape.contains(QLatin1StringView("all but one"));
             for (const QString &index : indexes)
-                if (staleIndex.empty() || (allButOne && index != indexes.back()))
+                if (staleIndex.empty() || undetectable || (allButOne && index != indexes.back()))
                     for (const qint64 leaf : changed(index, first, second ? *second : last))
                         staleIndex.push_back(leaf);
-            if (!shape.contains(QLatin1StringView("all but one")))
+            if (!allButOne && !undetectable)
                 staleIndex.resize(std::min<std::size_t>(staleIndex.size(), 1));
-            else if (shape == QLatin1StringView("a leaf shown older by one row"))
-                staleIndex.clear();
             QVERIFY(loseWrites(damaged, older, staleTable) >= 1);
             QVERIFY(shape == QLatin1StringView("a leaf shown older by one row") || loseWrites(damaged, first, staleIndex) >= 1);
             damaged.write();
         }
         const QStringList check = integrityCheck(path, password);
-        QCOMPARE(check.isEmpty(), sound);
+        QCOMPARE(check.isEmpty(), sound || undetectable);
 
         const QString target = env.path(QStringLiteral("naprawiona.mdb"));
         const Repaired r = repaired(path, password, target);
@@ -2139,8 +2148,9 @@ private slots:
                                  .arg(r.report.complete() ? "yes" : "no")
                                  .arg(r.asked ? "yes" : "no")
                                  .arg(check.isEmpty() ? QString() : check.first());
-        // A complete copy holds every table's last committed rows.
-        if (r.report.complete())
+        // A complete copy holds every table's last committed rows (but where
+        // the file shows no trace of the last commit).
+        if (r.report.complete() && !undetectable)
             for (const auto &[table, rows] : soundRows)
                 QVERIFY2(kept.at(table) == rows, qPrintable(table + u'\n' + r.notes));
         if (sound) {
@@ -2154,6 +2164,13 @@ private slots:
             QCOMPARE(repairedFile.scalar(QStringLiteral("SELECT count(*) FROM sqlite_sequence WHERE name = 'swrka'"))
                          .toLongLong(),
                      shape.startsWith(QLatin1StringView("swrka")) ? 0 : 1);
+            return;
+        }
+        if (undetectable) {
+            // The stated limit: the file shows the state before the commit,
+            // sound, and is copied as it stands (the deleted row back).
+            QVERIFY2(r.report.complete() && !r.asked, qPrintable(r.notes));
+            QCOMPARE(old, 1);
             return;
         }
         QVERIFY2(!r.report.complete() && r.asked, qPrintable(r.notes + u'\n' + check.join(u'\n')));

@@ -289,20 +289,34 @@ std::vector<qint64> olderLeaves(const StoredPages &pages, qint64 root, const Dou
 }
 
 // The one verdict on a table: its rows are vouched for only where nothing
-// in its family (its tree, every index of it) is named by the check or
-// shows them older. An index the check names is a page of the same file
+// in its family (its tree, every index of it) is named by the check as
+// disagreeing with them or shows them older. An index the check names for
+// its entries (rows it lacks or repeats, a count of entries not the
+// tree's), unless it lists exactly the rows written (the tree lost them,
+// and they were put back from the pages), is a page of the same file
 // standing in another state than the table's: rebuilding it says how the
 // copy was made, not that the rows are the last committed ones. Returns
-// what speaks against the rows, where the counts of the copy do not say it
-// already (empty: nothing).
-QString familyVerdict(const StoredPages *pages, const ProofInput &input, const WrittenTable &table)
+// what speaks against the rows (empty: nothing).
+QString familyVerdict(Database &target, const StoredPages *pages, const ProofInput &input, const WrittenTable &table)
 {
     const Findings &findings = *input.findings;
     QStringList named;
+    std::optional<std::vector<qint64>> written;
+    auto listsTheRowsWritten = [&](const QString &index) {
+        if (!input.listed)
+            return false;
+        for (const IndexRows &rows : input.listed->of(table.name).all())
+            if (rows.name == index && rows.whole && !rows.repeated) {
+                if (!written)
+                    written = writtenRowids(target, table.name);
+                return rows.rowids == *written;
+            }
+        return false;
+    };
     for (const SchemaObject &o : *input.objects)
         if (o.type == QLatin1StringView("index") && o.table == table.name
-            && (findings.indexesLacking.contains(o.name) || findings.indexesMiscounted.contains(o.name)
-                || table.rows.damagedIndexes.contains(o.name) || indexPagesDamaged(findings, o.name)))
+            && (findings.indexesLacking.contains(o.name) || findings.indexesMiscounted.contains(o.name))
+            && !listsTheRowsWritten(o.name))
             named << o.name;
     const SchemaObject *tree = objectNamed(*input.objects, QStringLiteral("table"), table.name);
     const std::vector<qint64> older =
@@ -311,10 +325,12 @@ QString familyVerdict(const StoredPages *pages, const ProofInput &input, const W
         return {};
     QStringList against;
     if (!named.isEmpty())
-        against << QStringLiteral("sprawdzenie spójności wskazuje %1 %2 albo nie zgadza się on z wierszami tabeli "
-                                  "(indeks zbudowano od nowa)")
-                       .arg(named.size() == 1 ? QStringLiteral("indeks") : QStringLiteral("indeksy"),
-                            named.join(QStringLiteral(", ")));
+        against << (named.size() == 1
+                        ? QStringLiteral("sprawdzenie spójności wskazuje, że indeks %1 nie zgadza się z wierszami "
+                                         "tabeli (indeks zbudowano od nowa)")
+                        : QStringLiteral("sprawdzenie spójności wskazuje, że indeksy %1 nie zgadzają się z wierszami "
+                                         "tabeli (indeksy zbudowano od nowa)"))
+                           .arg(named.join(QStringLiteral(", ")));
     if (!older.empty()) {
         QStringList numbers;
         for (const qint64 page : older)
@@ -483,7 +499,7 @@ Witnesses proveWritten(DamagedFile &file, Database &target, const ProofInput &in
     Witnesses out;
     out.others = witnesses;
     for (const WrittenTable &table : tables)
-        if (const QString against = familyVerdict(file.pagesRead ? &file.pages : nullptr, input, table);
+        if (const QString against = familyVerdict(target, file.pagesRead ? &file.pages : nullptr, input, table);
             !against.isEmpty())
             out.tables << against;
     for (const QString &line : unexplained)
