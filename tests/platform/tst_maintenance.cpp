@@ -1654,27 +1654,34 @@ private slots:
         QTest::addColumn<bool>("indexed");     // w has an index of its texts
         QTest::addColumn<QString>("outcome");  // "complete"; "all" (every row, no count to call it
                                                // complete); "left" (rows left); "cut" (what the pages hold)
+        QTest::addColumn<bool>("counter");     // w's ids AUTOINCREMENT: its counter equals its last row
         const QString plain;
         const QString password = QStringLiteral("hasło");
-        QTest::newRow("root <- a copy of its own leaf") << plain << "korzen" << false << "all";
-        QTest::newRow("root <- a copy of its own leaf, indexed") << plain << "korzen" << true << "complete";
-        QTest::newRow("the root's last write lost after 60 rows, indexed") << plain << "zapis" << true << "complete";
+        QTest::newRow("root <- a copy of its own leaf") << plain << "korzen" << false << "all" << false;
+        QTest::newRow("root <- a copy of its own leaf, indexed") << plain << "korzen" << true << "complete" << false;
+        QTest::newRow("the root's last write lost after 60 rows, indexed") << plain << "zapis" << true << "complete" << false;
         QTest::newRow("two tables of one shape, both roots lost")
-            << plain << "blizniak" << false << "left";
+            << plain << "blizniak" << false << "left" << false;
         // A leaf of v (three values a row) over w's root: w's tree shows
         // none of w's rows, and none of v's is taken for w's.
-        QTest::newRow("root <- a leaf of another table") << plain << "obca" << false << "all";
+        QTest::newRow("root <- a leaf of another table") << plain << "obca" << false << "all" << false;
         // The tree that shows a copy of a loose leaf is the one that lost it.
         QTest::newRow("root <- a copy of its own leaf, a table of the same shape beside")
-            << plain << "blizniak, korzen" << false << "all";
-        QTest::newRow("cut by 3 free pages") << plain << "wolne" << false << "complete";
-        QTest::newRow("cut at half of w's leaves") << plain << "polowa" << true << "cut";
-        QTest::newRow("cut within a page") << plain << "w stronie" << false << "cut";
+            << plain << "blizniak, korzen" << false << "all" << false;
+        QTest::newRow("cut by 3 free pages") << plain << "wolne" << false << "complete" << false;
+        QTest::newRow("cut at half of w's leaves") << plain << "polowa" << true << "cut" << false;
+        QTest::newRow("cut within a page") << plain << "w stronie" << false << "cut" << false;
         // An encrypted page written at another page's place fails its check
         // there: the root is lost, its leaves read as stored.
-        QTest::newRow("encrypted, root <- a copy of its own leaf, indexed") << password << "korzen" << true << "complete";
-        QTest::newRow("encrypted, cut by 3 free pages") << password << "wolne" << false << "complete";
-        QTest::newRow("encrypted, cut within a page") << password << "w stronie" << true << "cut";
+        QTest::newRow("encrypted, root <- a copy of its own leaf, indexed") << password << "korzen" << true << "complete" << false;
+        QTest::newRow("encrypted, cut by 3 free pages") << password << "wolne" << false << "complete" << false;
+        // A tree the check names whose last row equals its counter, the
+        // normal state: the counter is no witness against it.
+        QTest::newRow("root <- a copy of its own leaf, indexed, counted") << plain << "korzen" << true << "complete"
+                                                                           << true;
+        QTest::newRow("encrypted, root <- a copy of its own leaf, indexed, counted")
+            << password << "korzen" << true << "complete" << true;
+        QTest::newRow("encrypted, cut within a page") << password << "w stronie" << true << "cut" << false;
     }
 
     void repairReadsTheFilesPages()
@@ -1683,6 +1690,7 @@ private slots:
         QFETCH(QString, damage);
         QFETCH(bool, indexed);
         QFETCH(QString, outcome);
+        QFETCH(bool, counter);
         constexpr int pageSize = 4096;
         constexpr int rows = 1500;
         const QString path = m_dir.filePath(QStringLiteral("strony%1.mdb").arg(++m_counter));
@@ -1703,10 +1711,11 @@ private slots:
             // v is of w's shape only beside the twin; elsewhere its rows
             // have three values.
             const bool twin = damage.startsWith(QLatin1StringView("blizniak"));
-            db.executeScript(QStringLiteral("CREATE TABLE w (Id INTEGER PRIMARY KEY, Opis TEXT);"
+            db.executeScript(QStringLiteral("CREATE TABLE w (Id INTEGER PRIMARY KEY%2, Opis TEXT);"
                                             "CREATE TABLE v (Id INTEGER PRIMARY KEY, Opis TEXT%1);"
                                             "CREATE TABLE f (x BLOB);")
-                                 .arg(twin ? QString() : QStringLiteral(", Kwota INTEGER")));
+                                 .arg(twin ? QString() : QStringLiteral(", Kwota INTEGER"),
+                                      counter ? QStringLiteral(" AUTOINCREMENT") : QString()));
             if (indexed)
                 db.execute(QStringLiteral("CREATE INDEX w_opis ON w (Opis)"));
             rootW = db.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'w'")).toLongLong();

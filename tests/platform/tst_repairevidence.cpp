@@ -1796,7 +1796,7 @@ private slots:
         QCOMPARE(r.report.rowsLost, 24);
         QVERIFY2(r.report.lostAtLeast && !r.report.complete(), qPrintable(r.notes));
         QVERIFY2(r.notes.contains(QStringLiteral("co najmniej 24")), qPrintable(r.notes));
-        QVERIFY2(r.notes.contains(QStringLiteral("wskazuje indeks a_kwota")), qPrintable(r.notes));
+        QVERIFY2(r.notes.contains(QStringLiteral("wskazuje, że indeks a_kwota nie zgadza się")), qPrintable(r.notes));
     }
 
     // Witnesses the rows alone do not show, each on the wizard's company:
