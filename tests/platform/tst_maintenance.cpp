@@ -73,6 +73,29 @@ private:
 
     // A database with an AUTOINCREMENT table of `rows` rows, an index, a view
     // and a structure version, as the wizard would leave it.
+    // A repair of the file `bytes` written at `path` that refuses it: its
+    // message, and whether the file was left as it was.
+    struct Refusal {
+        QString message;
+        bool untouched = false;
+    };
+    static Refusal refusedRepair(const QString &path, const QString &password, const QByteArray &bytes)
+    {
+        Refusal out;
+        {
+            QFile f(path);
+            if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+                return out;
+        }
+        try {
+            repairDatabase(path, password, path, [](const RepairReport &) { return true; });
+        } catch (const DbError &e) {
+            out.message = e.message();
+        }
+        out.untouched = fileBytes(path) == bytes;
+        return out;
+    }
+
     QString makeDatabase(const QString &password, int rows, int pageSize = 0)
     {
         const QString path = m_dir.filePath(QStringLiteral("baza%1.mdb").arg(++m_counter));
@@ -1659,7 +1682,8 @@ private slots:
         const QString password = QStringLiteral("hasło");
         QTest::newRow("root <- a copy of its own leaf") << plain << "korzen" << false << "all" << false;
         QTest::newRow("root <- a copy of its own leaf, indexed") << plain << "korzen" << true << "complete" << false;
-        QTest::newRow("the root's last write lost after 60 rows, indexed") << plain << "zapis" << true << "complete" << false;
+        QTest::newRow("the root's last write lost after 60 rows, indexed")
+            << plain << "zapis" << true << "complete" << false;
         QTest::newRow("two tables of one shape, both roots lost")
             << plain << "blizniak" << false << "left" << false;
         // A leaf of v (three values a row) over w's root: w's tree shows
@@ -1673,12 +1697,13 @@ private slots:
         QTest::newRow("cut within a page") << plain << "w stronie" << false << "cut" << false;
         // An encrypted page written at another page's place fails its check
         // there: the root is lost, its leaves read as stored.
-        QTest::newRow("encrypted, root <- a copy of its own leaf, indexed") << password << "korzen" << true << "complete" << false;
+        QTest::newRow("encrypted, root <- a copy of its own leaf, indexed")
+            << password << "korzen" << true << "complete" << false;
         QTest::newRow("encrypted, cut by 3 free pages") << password << "wolne" << false << "complete" << false;
         // A tree the check names whose last row equals its counter, the
         // normal state: the counter is no witness against it.
-        QTest::newRow("root <- a copy of its own leaf, indexed, counted") << plain << "korzen" << true << "complete"
-                                                                           << true;
+        QTest::newRow("root <- a copy of its own leaf, indexed, counted")
+            << plain << "korzen" << true << "complete" << true;
         QTest::newRow("encrypted, root <- a copy of its own leaf, indexed, counted")
             << password << "korzen" << true << "complete" << true;
         QTest::newRow("encrypted, cut within a page") << password << "w stronie" << true << "cut" << false;
@@ -4155,18 +4180,9 @@ private slots:
         QVERIFY(image);
         image->replace(at, value.size(), value);
         const QByteArray bytes = cipher.zaszyfruj(*image);
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QCOMPARE(f.write(bytes), bytes.size());
-        }
-        QString message;
-        try {
-            repairDatabase(path, password, path, [](const RepairReport &) { return true; });
-        } catch (const DbError &e) {
-            message = e.message();
-        }
-        QCOMPARE(fileBytes(path), bytes);
+        const Refusal refusal = refusedRepair(path, password, bytes);
+        QVERIFY(refusal.untouched);
+        const QString &message = refusal.message;
         QVERIFY2(message.contains(QStringLiteral("Ta naprawa nie może odczytać pliku bazy danych")), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("z kopii zapasowej")), qPrintable(message));
         QVERIFY2(!message.contains(QStringLiteral("Napraw")) && !message.contains(QStringLiteral("naprawa odczyta")),
@@ -4212,19 +4228,9 @@ private slots:
         QRandomGenerator random(116);
         for (qsizetype i = 0; i < pageSize; ++i)
             image[(listPage - 1) * pageSize + i] = char(random.bounded(256));
-        const QByteArray bytes = cipher ? cipher->zaszyfruj(image) : image;
-        {
-            QFile f(path);
-            QVERIFY(f.open(QIODevice::WriteOnly));
-            QCOMPARE(f.write(bytes), bytes.size());
-        }
-        QString message;
-        try {
-            repairDatabase(path, password, path, [](const RepairReport &) { return true; });
-        } catch (const DbError &e) {
-            message = e.message();
-        }
-        QCOMPARE(fileBytes(path), bytes);
+        const Refusal refusal = refusedRepair(path, password, cipher ? cipher->zaszyfruj(image) : image);
+        QVERIFY(refusal.untouched);
+        const QString &message = refusal.message;
         QVERIFY2(message.contains(QStringLiteral("uszkodzony jest spis jego tabel i indeksów")), qPrintable(message));
         QVERIFY2(!message.contains(QStringLiteral("nagłówek albo pierwsza strona")), qPrintable(message));
         QVERIFY2(message.contains(QStringLiteral("z kopii zapasowej")), qPrintable(message));

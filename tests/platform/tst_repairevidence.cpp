@@ -225,6 +225,32 @@ qint64 rowCount(const std::map<QString, QStringList> &rows)
     return n;
 }
 
+// The line of a trial on every table of a file ("<kind>|tag|rows back/all|
+// rows the sound file does not hold|in doubt|lost|complete|asked|the
+// check's first line"); returns the rows the sound file does not hold.
+qint64 witnessLine(const char *kind, const std::map<QString, QStringList> &sound,
+                   const std::map<QString, QStringList> &kept, const Repaired &r, const QStringList &check)
+{
+    qint64 back = 0, old = 0, all = 0;
+    for (const auto &[table, rows] : sound) {
+        back += common(kept.at(table), rows);
+        old += qint64(kept.at(table).size()) - common(kept.at(table), rows);
+        all += rows.size();
+    }
+    qInfo().noquote() << QStringLiteral("%1|%2|%3/%4|%5|%6|%7%8|%9|%10|%11")
+                             .arg(QLatin1StringView(kind), QString::fromLatin1(QTest::currentDataTag()))
+                             .arg(back)
+                             .arg(all)
+                             .arg(old)
+                             .arg(r.report.rowsInDoubt)
+                             .arg(r.report.lostAtLeast ? "≥" : "")
+                             .arg(r.report.rowsLost)
+                             .arg(r.report.complete() ? "yes" : "no")
+                             .arg(r.asked ? "yes" : "no")
+                             .arg(check.isEmpty() ? QString() : check.first());
+    return old;
+}
+
 // Pictures of every kind the logo dialog takes, with what makes pages of
 // zeros: a BMP with a black band, an icon with transparent rows, a
 // palette BMP whose colour 0 is the background.
@@ -314,6 +340,17 @@ private:
         QTest::addColumn<QString>("password");
         QTest::newRow("plain") << QString();
         QTest::newRow("encrypted") << QStringLiteral("hasło");
+    }
+
+    // Rows "plain, <shape>" and "encrypted, <shape>" of each shape.
+    static void shapesPlainAndEncrypted(std::initializer_list<const char *> shapes)
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("shape");
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const char *shape : shapes)
+                QTest::addRow("%s, %s", password.isEmpty() ? "plain" : "encrypted", shape)
+                    << password << QString::fromLatin1(shape);
     }
 
     // A new file holding the tables of `script`, and `rows` rows that
@@ -1820,15 +1857,10 @@ private slots:
     // or lost, counted, and the user is asked.
     void everyWitnessOfTheFileIsWeighed_data()
     {
-        QTest::addColumn<QString>("password");
-        QTest::addColumn<QString>("shape");
-        for (const QString &password : {QString(), QStringLiteral("hasło")})
-            for (const char *shape : {"newest document rebalanced", "six newest documents rebalanced",
-                                      "expression index alone written", "edits including the last row",
-                                      "payment terms swapped with a sibling's dictionary",
-                                      "a sound file with a counter below a rowid"})
-                QTest::addRow("%s, %s", password.isEmpty() ? "plain" : "encrypted", shape)
-                    << password << QString::fromLatin1(shape);
+        shapesPlainAndEncrypted({"newest document rebalanced", "six newest documents rebalanced",
+                                 "expression index alone written", "edits including the last row",
+                                 "payment terms swapped with a sibling's dictionary",
+                                 "a sound file with a counter below a rowid"});
     }
 
     void everyWitnessOfTheFileIsWeighed()
@@ -1960,25 +1992,7 @@ private slots:
         const Repaired r = repaired(path, password, target);
         QVERIFY2(r.report.committed, qPrintable(r.notes));
         const std::map<QString, QStringList> kept = everyRow(target, password);
-        qint64 back = 0;        // rows of the sound file the new one holds
-        qint64 old = 0;         // rows the sound file does not hold
-        qint64 all = 0;
-        for (const auto &[table, rows] : soundRows) {
-            back += common(kept.at(table), rows);
-            old += qint64(kept.at(table).size()) - common(kept.at(table), rows);
-            all += rows.size();
-        }
-        qInfo().noquote() << QStringLiteral("SWIADEK|%1|%2/%3|%4|%5|%6%7|%8|%9|%10")
-                                 .arg(QString::fromLatin1(QTest::currentDataTag()))
-                                 .arg(back)
-                                 .arg(all)
-                                 .arg(old)
-                                 .arg(r.report.rowsInDoubt)
-                                 .arg(r.report.lostAtLeast ? "≥" : "")
-                                 .arg(r.report.rowsLost)
-                                 .arg(r.report.complete() ? "yes" : "no")
-                                 .arg(r.asked ? "yes" : "no")
-                                 .arg(check.isEmpty() ? QString() : check.first());
+        const qint64 old = witnessLine("SWIADEK", soundRows, kept, r, check);
         if (sound) {
             for (const auto &[table, rows] : soundRows)
                 QVERIFY2(kept.at(table) == rows, qPrintable(table + u'\n' + kept.at(table).join(u'\n') + u'\n' + rows.join(u'\n')));
@@ -2023,16 +2037,10 @@ private slots:
     // rows; no index is called damaged where no page of one is.
     void aTableIsVouchedForOnlyWhereItsFamilyIs_data()
     {
-        QTest::addColumn<QString>("password");
-        QTest::addColumn<QString>("shape");
-        for (const QString &password : {QString(), QStringLiteral("hasło")})
-            for (const char *shape : {"stale leaf and a stale index page", "a leaf shown older by one row",
-                                      "six edits with one index page lost too", "six edits with all but one index lost",
-                                      "six new documents with one index page lost too", "every page of a deletion lost",
-                                      "swrka's counter entry deleted",
-                                      "swfpl's counter lowered"})
-                QTest::addRow("%s, %s", password.isEmpty() ? "plain" : "encrypted", shape)
-                    << password << QString::fromLatin1(shape);
+        shapesPlainAndEncrypted({"stale leaf and a stale index page", "a leaf shown older by one row",
+                                 "six edits with one index page lost too", "six edits with all but one index lost",
+                                 "six new documents with one index page lost too", "every page of a deletion lost",
+                                 "swrka's counter entry deleted", "swfpl's counter lowered"});
     }
 
     void aTableIsVouchedForOnlyWhereItsFamilyIs()
@@ -2058,7 +2066,8 @@ private slots:
             db.open(path, withPassword(password));
             if (indexes.isEmpty()) {
                 Cursor names = db.cursor(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND "
-                                                        "tbl_name = 'kadok' ORDER BY sql IS NULL, instr(sql, 'Data') = 0, name"));
+                                                        "tbl_name = 'kadok' ORDER BY sql IS NULL, "
+                                                        "instr(sql, 'Data') = 0, name"));
                 while (names.next())
                     indexes << names.value(0).toString();
             }
@@ -2068,9 +2077,9 @@ private slots:
         };
         // The program's edit: the stored row deleted, the new version inserted.
         auto edit = [](const QString &where, const QString &sets) {
-            return QStringLiteral("CREATE TEMP TABLE nowa AS SELECT * FROM kadok WHERE %1 ORDER BY rowid; UPDATE nowa "
-                                  "SET %2; DELETE FROM kadok WHERE %1; INSERT INTO kadok SELECT * FROM nowa; DROP TABLE "
-                                  "nowa;")
+            return QStringLiteral("CREATE TEMP TABLE nowa AS SELECT * FROM kadok WHERE %1 ORDER BY rowid; "
+                                  "UPDATE nowa SET %2; DELETE FROM kadok WHERE %1; "
+                                  "INSERT INTO kadok SELECT * FROM nowa; DROP TABLE nowa;")
                 .arg(where, sets);
         };
         const Image first(path, password);
@@ -2121,7 +2130,8 @@ private slots:
             if (!allButOne && !undetectable)
                 staleIndex.resize(std::min<std::size_t>(staleIndex.size(), 1));
             QVERIFY(loseWrites(damaged, older, staleTable) >= 1);
-            QVERIFY(shape == QLatin1StringView("a leaf shown older by one row") || loseWrites(damaged, first, staleIndex) >= 1);
+            QVERIFY(shape == QLatin1StringView("a leaf shown older by one row")
+                    || loseWrites(damaged, first, staleIndex) >= 1);
             damaged.write();
         }
         const QStringList check = integrityCheck(path, password);
@@ -2131,23 +2141,7 @@ private slots:
         const Repaired r = repaired(path, password, target);
         QVERIFY2(r.report.committed, qPrintable(r.notes));
         const std::map<QString, QStringList> kept = everyRow(target, password);
-        qint64 back = 0, old = 0, all = 0;
-        for (const auto &[table, rows] : soundRows) {
-            back += common(kept.at(table), rows);
-            old += qint64(kept.at(table).size()) - common(kept.at(table), rows);
-            all += rows.size();
-        }
-        qInfo().noquote() << QStringLiteral("RODZINA|%1|%2/%3|%4|%5|%6%7|%8|%9|%10")
-                                 .arg(QString::fromLatin1(QTest::currentDataTag()))
-                                 .arg(back)
-                                 .arg(all)
-                                 .arg(old)
-                                 .arg(r.report.rowsInDoubt)
-                                 .arg(r.report.lostAtLeast ? "≥" : "")
-                                 .arg(r.report.rowsLost)
-                                 .arg(r.report.complete() ? "yes" : "no")
-                                 .arg(r.asked ? "yes" : "no")
-                                 .arg(check.isEmpty() ? QString() : check.first());
+        const qint64 old = witnessLine("RODZINA", soundRows, kept, r, check);
         // A complete copy holds every table's last committed rows (but where
         // the file shows no trace of the last commit).
         if (r.report.complete() && !undetectable)
@@ -2266,9 +2260,11 @@ private slots:
                      qPrintable(r.notes));
             const std::map<QString, QStringList> kept = everyRow(env.path(QStringLiteral("naprawiona.mdb")), password);
             for (const auto &[table, rows] : sound)
-                QVERIFY2(kept.at(table) == rows, qPrintable(QStringLiteral("seed %1, %2\n").arg(seed).arg(table) + r.notes));
+                QVERIFY2(kept.at(table) == rows,
+                         qPrintable(QStringLiteral("seed %1, %2\n").arg(seed).arg(table) + r.notes));
         }
-        qInfo().noquote() << QStringLiteral("DOWOD|%1|complete %2 of 7").arg(QString::fromLatin1(QTest::currentDataTag())).arg(complete);
+        qInfo().noquote()
+            << QStringLiteral("DOWOD|%1|complete %2 of 7").arg(QString::fromLatin1(QTest::currentDataTag())).arg(complete);
         QVERIFY(complete > 0);   // the property was put to the test
     }
 

@@ -297,30 +297,64 @@ std::vector<qint64> olderLeaves(const StoredPages &pages, qint64 root, const Dou
 // standing in another state than the table's: rebuilding it says how the
 // copy was made, not that the rows are the last committed ones. Returns
 // what speaks against the rows (empty: nothing).
-QString familyVerdict(Database &target, const StoredPages *pages, const ProofInput &input, const WrittenTable &table)
+// Whether an index, read from its pages as stored, lists exactly the rows
+// written: each at its rowid with the key values the new file gives it, and
+// no other entry.
+bool listsExactly(DamagedFile &file, Database &target, const QString &table, const QString &index)
 {
-    const Findings &findings = *input.findings;
-    QStringList named;
-    std::optional<std::vector<qint64>> written;
-    auto listsTheRowsWritten = [&](const QString &index) {
-        if (!input.listed)
-            return false;
-        for (const IndexRows &rows : input.listed->of(table.name).all())
-            if (rows.name == index && rows.whole && !rows.repeated) {
-                if (!written)
-                    written = writtenRowids(target, table.name);
-                return rows.rowids == *written;
-            }
+    QStringList terms;
+    qint64 root = 0;
+    try {
+        terms = indexKeyTerms(file.source, index);
+        root = file.source
+                   .scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                           {index})
+                   .toLongLong();
+    } catch (const DbError &e) {
+        readAgain(file.source, e);
         return false;
-    };
-    for (const SchemaObject &o : *input.objects)
-        if (o.type == QLatin1StringView("index") && o.table == table.name
-            && (findings.indexesLacking.contains(o.name) || findings.indexesMiscounted.contains(o.name))
-            && !listsTheRowsWritten(o.name))
-            named << o.name;
+    }
+    if (!file.pagesRead || terms.isEmpty() || root == 0)
+        return false;
+    WrittenKeys written;
+    try {
+        written = writtenKeys(target, table, terms);
+    } catch (const DbError &e) {
+        if (e.number() == err::DiskFull)
+            throw;
+        return false;
+    }
+    std::vector<bool> listed(written.rowids.size(), false);
+    bool exact = true;
+    stored::walkIndexTree(file.pages, root, [&](const std::vector<stored::Field> &entry) {
+        if (!exact || entry.size() != std::size_t(terms.size()) + 1) {
+            exact = false;
+            return;
+        }
+        const auto found = std::lower_bound(written.rowids.begin(), written.rowids.end(), entry.back().integer);
+        const std::size_t at = std::size_t(found - written.rowids.begin());
+        QByteArray key;
+        for (std::size_t i = 0; i + 1 < entry.size(); ++i)
+            key += keyValue(entry[i]);
+        exact = found != written.rowids.end() && *found == entry.back().integer && !listed[at]
+                && QByteArrayView(key) == written.keys[at];
+        if (exact)
+            listed[at] = true;
+    });
+    return exact && std::all_of(listed.begin(), listed.end(), [](bool b) { return b; });
+}
+
+// `checked`: the indexes of the table the check names for their entries.
+QString familyVerdict(DamagedFile &file, Database &target, const ProofInput &input, const WrittenTable &table,
+                      const QStringList &checked)
+{
+    QStringList named;
+    for (const QString &index : checked)
+        if (!listsExactly(file, target, table.name, index))
+            named << index;
     const SchemaObject *tree = objectNamed(*input.objects, QStringLiteral("table"), table.name);
     const std::vector<qint64> older =
-        pages && tree ? olderLeaves(*pages, tree->rootPage, table.rows.inDoubt) : std::vector<qint64>{};
+        file.pagesRead && tree ? olderLeaves(file.pages, tree->rootPage, table.rows.inDoubt) : std::vector<qint64>{};
     if (named.isEmpty() && older.empty())
         return {};
     QStringList against;
@@ -498,8 +532,25 @@ Witnesses proveWritten(DamagedFile &file, Database &target, const ProofInput &in
     unexplained.removeDuplicates();
     Witnesses out;
     out.others = witnesses;
+    // The indexes the check names for their entries, by table (the
+    // engine's own for a key among them).
+    std::map<QString, QStringList> checked;
+    for (const QSet<QString> *named : {&findings.indexesLacking, &findings.indexesMiscounted})
+        for (const QString &index : *named)
+            try {
+                const QString table =
+                    file.source
+                        .scalar(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                                {index})
+                        .toString();
+                if (!checked[table].contains(index))
+                    checked[table] << index;
+            } catch (const DbError &e) {
+                readAgain(file.source, e);
+            }
     for (const WrittenTable &table : tables)
-        if (const QString against = familyVerdict(target, file.pagesRead ? &file.pages : nullptr, input, table);
+        if (const QString against =
+                familyVerdict(file, target, input, table, checked[table.name]);
             !against.isEmpty())
             out.tables << against;
     for (const QString &line : unexplained)
