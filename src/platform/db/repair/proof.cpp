@@ -288,15 +288,6 @@ std::vector<qint64> olderLeaves(const StoredPages &pages, qint64 root, const Dou
     return out;
 }
 
-// The one verdict on a table: its rows are vouched for only where nothing
-// in its family (its tree, every index of it) is named by the check as
-// disagreeing with them or shows them older. An index the check names for
-// its entries (rows it lacks or repeats, a count of entries not the
-// tree's), unless it lists exactly the rows written (the tree lost them,
-// and they were put back from the pages), is a page of the same file
-// standing in another state than the table's: rebuilding it says how the
-// copy was made, not that the rows are the last committed ones. Returns
-// what speaks against the rows (empty: nothing).
 // Whether an index, read from its pages as stored, lists exactly the rows
 // written: each at its rowid with the key values the new file gives it, and
 // no other entry.
@@ -344,6 +335,35 @@ bool listsExactly(DamagedFile &file, Database &target, const QString &table, con
     return exact && std::all_of(listed.begin(), listed.end(), [](bool b) { return b; });
 }
 
+// The indexes the check names for their entries, by table (the engine's
+// own for a key among them).
+std::map<QString, QStringList> indexesChecked(Database &source, const Findings &findings)
+{
+    std::map<QString, QStringList> checked;
+    for (const QSet<QString> *named : {&findings.indexesLacking, &findings.indexesMiscounted})
+        for (const QString &index : *named)
+            try {
+                const QString table =
+                    source.scalar(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?"),
+                                  {index})
+                        .toString();
+                if (!checked[table].contains(index))
+                    checked[table] << index;
+            } catch (const DbError &e) {
+                readAgain(source, e);
+            }
+    return checked;
+}
+
+// The one verdict on a table: its rows are vouched for only where nothing
+// in its family (its tree, every index of it) is named by the check as
+// disagreeing with them or shows them older. An index the check names for
+// its entries (rows it lacks or repeats, a count of entries not the
+// tree's), unless it lists exactly the rows written (the tree lost them,
+// and they were put back from the pages), is a page of the same file
+// standing in another state than the table's: rebuilding it says how the
+// copy was made, not that the rows are the last committed ones. Returns
+// what speaks against the rows (empty: nothing).
 // `checked`: the indexes of the table the check names for their entries.
 QString familyVerdict(DamagedFile &file, Database &target, const ProofInput &input, const WrittenTable &table,
                       const QStringList &checked)
@@ -532,26 +552,10 @@ Witnesses proveWritten(DamagedFile &file, Database &target, const ProofInput &in
     unexplained.removeDuplicates();
     Witnesses out;
     out.others = witnesses;
-    // The indexes the check names for their entries, by table (the
-    // engine's own for a key among them).
-    std::map<QString, QStringList> checked;
-    for (const QSet<QString> *named : {&findings.indexesLacking, &findings.indexesMiscounted})
-        for (const QString &index : *named)
-            try {
-                const QString table =
-                    file.source
-                        .scalar(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                                {index})
-                        .toString();
-                if (!checked[table].contains(index))
-                    checked[table] << index;
-            } catch (const DbError &e) {
-                readAgain(file.source, e);
-            }
+    // One verdict on each table.
+    std::map<QString, QStringList> checked = indexesChecked(file.source, findings);
     for (const WrittenTable &table : tables)
-        if (const QString against =
-                familyVerdict(file, target, input, table, checked[table.name]);
-            !against.isEmpty())
+        if (const QString against = familyVerdict(file, target, input, table, checked[table.name]); !against.isEmpty())
             out.tables << against;
     for (const QString &line : unexplained)
         out.checkLines << witnessNote(line);
