@@ -2230,8 +2230,9 @@ private slots:
             {
                 Database db;
                 db.open(path, withPassword(password));
-                // Deletes alone where the indexes' writes alone are lost (a
-                // copy that can be complete), else edits and deletes.
+                // Deletes alone where the indexes' writes alone are lost (the
+                // rows right, though the file cannot tell that from inserts
+                // whose table leaves were lost), else edits and deletes.
                 if (seed % 3 == 0) {
                     Transaction tx(db);
                     for (int i = 0; i < 12; ++i)
