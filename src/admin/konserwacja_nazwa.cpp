@@ -80,8 +80,9 @@ bool zmienNazwePliku(const QString &path, const platform::db::FileIdentity &expe
     // A file under the new name is refused by the rename itself (nothing
     // is replaced); only the company's own name, in another letter case,
     // may stand there.
-    if (!QFileInfo::exists(newPath))
+    if (!QFileInfo::exists(newPath)) {
         const platform::db::HeldTarget nowa(newPath, haslo);
+    }
     const QString folder = FolderKopiiRoboczych();
     const QString base = oldName + QStringLiteral(" przed zmianą nazwy");
     const QString kopia = KopiaBezpieczenstwa(folder, base, teraz());

@@ -615,9 +615,11 @@ void swapIn(int copyFd, const QString &copyPath, const QString &path, const Iden
     }
     // The original, now under the copy's name. A crash before its removal
     // reaches the disk leaves it as a leftover copy, which the next
-    // opening clears.
+    // opening clears: so the removal is not waited for. (Each sync of the
+    // folder waits for the file system's journal, which on a busy disk
+    // carries every other program's writes too: the wait grows with the
+    // machine's load, and this one would buy nothing.)
     ::unlink(from.constData());
-    (void)syncFolder(path);
 }
 
 DbError busyElsewhere(const QString &path, const QString &detail, int rc)
