@@ -434,13 +434,13 @@ void TstZapisPliku::bazyNieZastepujeJakPliku()
         ZapisPliku z(plik);
         QVERIFY2(z.open(), qPrintable(z.errorText()));
         QVERIFY(z.write("eksport"));
-        platform::db::Database firma;
+        platform::db::Database wTrakcie;
         platform::db::OpenOptions o;
         o.password = haslo;
-        firma.open(baza, o);
+        wTrakcie.open(baza, o);
         QVERIFY(!z.commit());
         QVERIFY2(z.errorText().contains(QStringLiteral("otwartej w programie")), qPrintable(z.errorText()));
-        QCOMPARE(firma.scalar(QStringLiteral("SELECT nazwa FROM dbfir")).toString(), QStringLiteral("Firma"));
+        QCOMPARE(wTrakcie.scalar(QStringLiteral("SELECT nazwa FROM dbfir")).toString(), QStringLiteral("Firma"));
     }
     QCOMPARE(czytaj(baza), nowa);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), nazwy);
