@@ -38,6 +38,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -54,9 +55,14 @@ PELIKOR_GOAL("backup copy ÷ plain copy of the same file, both flushed",
 // check decrypts and reads every page once more, which no copy avoids.
 // So the backup over its previous copy is held to the flushed plain copy
 // plus the program's integrity check alone of the same file, within 1.3×
-// that sum.
+// that sum. Beside it, the same ratio of the processor time the process
+// spent (all its threads): the work itself, which a loaded machine does not
+// change. The wall ratio rises above it under load, since the proof's
+// threads, which an idle machine's free cores hide, then wait for a
+// processor as every other thread does.
 PELIKOR_GOAL("backup over the previous copy ÷ (plain copy + the integrity check alone of the same file)",
              (bench::value("backup_over_ratio", "×") <= 1.3)
+                 .beside("processor time ratio", bench::value("backup_over_cpu_ratio", "×"))
                  .beside("backup over the previous copy", bench::value("backup_over_s", "s"))
                  .beside("plain copy", bench::value("plain_s", "s"))
                  .beside("integrity check", bench::value("check_s", "s")));
@@ -190,12 +196,20 @@ int main(int argc, char *argv[])
     const QString previous = dir.filePath(QStringLiteral("Kopia Duza.mdb"));
     copyDatabase(path, password, previous);
     double plain = 0, backup = 0, backupOver = 0, check = 0;
-    std::vector<double> backupRatios, backupOverRatios;
+    std::vector<double> backupRatios, backupOverRatios, backupOverCpuRatios;
     for (int i = 0; i < 3; ++i) {
-        const auto timed = [](const std::function<void()> &run) {
+        double cpu = 0;   // the processor time of the last run timed
+        const auto timed = [&cpu](const std::function<void()> &run) {
+            const auto processor = [] {
+                struct rusage u {};
+                ::getrusage(RUSAGE_SELF, &u);
+                return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+            };
+            const double before = processor();
             QElapsedTimer t;
             t.start();
             run();
+            cpu = processor() - before;
             return t.nsecsElapsed() / 1e9;
         };
         const double p = timed([&] {
@@ -203,6 +217,7 @@ int main(int argc, char *argv[])
             QFile::copy(path, copy);
             flush(copy);
         });
+        const double pCpu = cpu;
         const double b = timed([&] { copyDatabase(path, password, dir.filePath(QStringLiteral("Kopia Duza %1.mdb").arg(i))); });
         // The backup over the previous copy: the copy of the last run
         // stands, and is held and settled first, as the program does.
@@ -210,10 +225,12 @@ int main(int argc, char *argv[])
             const HeldTarget held(previous, password);
             copyDatabase(path, password, previous, true);
         });
+        const double oCpu = cpu;
         const double c = timed([&] {
             if (!integrityCheck(path, password).isEmpty())
                 std::fprintf(stderr, "the integrity check found the file damaged\n");
         });
+        backupOverCpuRatios.push_back(oCpu / (pCpu + cpu));
         plain = i == 0 ? p : std::min(plain, p);
         backup = i == 0 ? b : std::min(backup, b);
         backupOver = i == 0 ? o : std::min(backupOver, o);
@@ -395,6 +412,7 @@ int main(int argc, char *argv[])
     bench::record("backup_over_s", backupOver);
     bench::record("check_s", check);
     bench::record("backup_over_ratio", backupOverRatio);
+    bench::record("backup_over_cpu_ratio", middle(backupOverCpuRatios));
     bench::record("compaction_ratio", compact / plain);
     bench::record("repair_s", repair);
     bench::record("repair_damaged_s", repairDamaged);

@@ -108,8 +108,9 @@ void BaseDefrag(const QString &path, const QString &password, bool force, core::
 // of the handy list.
 void BaseToArchiw(const QString &path, const QString &password, bool force, core::Rozmowa &ask);
 // "Zapisz &jako...": a copy under a name the user chooses. Refused for a
-// file of the handy list (WpisListyBaz) or one someone has open; a file it
-// replaces is kept in the work folder first.
+// file of the handy list (WpisListyBaz), one someone has open, or a name
+// beside which another file's log or journal stands (platform::db::
+// HeldTarget); a file it replaces is kept in the work folder first.
 void BaseSaveAs(const QString &path, core::Rozmowa &ask);
 // The handy-list entry whose database file `path` is (any entry, active or
 // not, or one of the database combo); "" when none.
@@ -142,9 +143,10 @@ QString NazwaZmianaBlad(const QString &path, const QString &oldName, const QStri
 // following it. Refused, with the reason told, for the open database (its
 // properties rename it), a missing file, a name NazwaZmianaBlad refuses,
 // a file someone has open, or one another program writes or left half
-// written (platform::db::EngineWriteLock: its write-ahead log is played
-// into the file first, through the password of the database list, asked
-// for when it does not open the file); nothing then changes. The rename is
+// written (platform::db::HeldTarget: its write-ahead log is played into
+// the file first, through the password of the database list, asked for
+// when it does not open the file), or a new name beside which another
+// file's log or journal stands; nothing then changes. The rename is
 // the one of BaseRename, with its safety copy in the work folder. True
 // when renamed (or the names are equal).
 bool WpisZmienNazwe(const QString &path, const QString &oldName, const QString &newName, core::Rozmowa &ask);

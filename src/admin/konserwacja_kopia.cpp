@@ -22,10 +22,12 @@ namespace {
 
 // A copy of the database `path` (the file `expected`, when valid) that
 // takes the place of the copy `cel` made before: refused for a file of the
-// handy list, as "Zapisz jako" refuses it; otherwise the file there is held
-// and settled first (platform::db::HeldTarget), so that no other program's
-// write goes into a file that is then replaced, and no log or journal of
-// the old file stays beside the new one.
+// handy list, as "Zapisz jako" refuses it; otherwise the name is weighed
+// first (platform::db::HeldTarget): the file there held and settled, so
+// that no other program's write goes into a file that is then replaced,
+// and no log or journal of the old file stays beside the new one; beside
+// a name under which no copy stands yet, another program's log or journal
+// is refused.
 void kopiujNaMiejsce(const QString &path, const QString &password, const QString &cel,
                      const platform::db::FileIdentity &expected)
 {
@@ -200,15 +202,15 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
     bool przerwany = false;
     QString folderKopii, nazwaKopii;
     try {
-        std::optional<platform::db::HeldTarget> zastepowany;
-        if (zastap) {
-            // Nobody may open the file being replaced meanwhile, nor may
-            // another program write it (a log or journal of its own would
-            // stay under the name, to be played over the new file); what it
-            // held is kept as a safety copy first. A file with a journal or
-            // log is settled through the company's password, the one an
-            // earlier copy of it has.
-            zastepowany.emplace(cel, haslo);
+        // Nobody may open the file being replaced meanwhile, nor may
+        // another program write it (a log or journal of its own would stay
+        // under the name, to be played over the new file); what it held is
+        // kept as a safety copy first. A file with a journal or log is
+        // settled through the company's password, the one an earlier copy
+        // of it has. Under a new name, a log or journal another program
+        // left there refuses the copy before anything is written.
+        const platform::db::HeldTarget zastepowany(cel, haslo);
+        if (zastepowany.held()) {
             folderKopii = FolderKopiiRoboczych();
             nazwaKopii = QFileInfo(cel).completeBaseName() + QStringLiteral(" przed zastąpieniem");
             kopia = KopiaBezpieczenstwa(folderKopii, nazwaKopii, teraz());

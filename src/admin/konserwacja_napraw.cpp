@@ -94,13 +94,11 @@ void BaseReapir(const QString &path, Rozmowa &ask)
     QStringList uwagi;
     bool zaniechana = false;
     try {
-        const platform::db::ExclusiveUse use(path, core::BazaPlikDla(path));
-        // A file that could not be replaced is refused before it is copied.
-        platform::db::replaceableName(path);
         // The file settled before anything is copied: another program's
         // log played into it, its unfinished change rolled back, and no
         // program may write it until the repaired file takes its place.
-        const platform::db::EngineWriteLock pisarze(use, haslo, platform::db::EngineWriteLock::RollBackUnfinished);
+        const platform::db::HeldTarget naprawiany(path, core::BazaPlikDla(path), haslo,
+                                                  platform::db::EngineWriteLock::RollBackUnfinished);
         // The damaged file as it was, byte for byte.
         const QString folder = FolderKopiiRoboczych();
         const QString base = NazwaBazy(path) + QStringLiteral(" przed naprawą");
@@ -115,13 +113,13 @@ void BaseReapir(const QString &path, Rozmowa &ask)
         // A copy without some of the rows takes the database's place only
         // when the user, told how many, agrees.
         const platform::db::RepairReport raport =
-            platform::db::repairDatabase(pisarze, haslo, [&](const platform::db::RepairReport &r) {
+            platform::db::repairDatabase(naprawiany.settled(), haslo, [&](const platform::db::RepairReport &r) {
                 klepsydra.zwolnij();
                 return ask.pytanie(core::MessageBox::Warning, core::ProgramTytul(), BrakiNaprawy(plik, r, kopia), true);
             });
         uwagi = raport.notes;
         zaniechana = !raport.committed;
-        PlikPoKonserwacji(path, use);
+        PlikPoKonserwacji(path, naprawiany.use());
     } catch (const DbError &e) {
         blad = e.message();
     }

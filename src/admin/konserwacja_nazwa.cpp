@@ -62,27 +62,35 @@ void nazwaWUstawieniach(const QString &oldName, const QString &newName)
 
 // The one rename of a database file, the open company's and a handy-list
 // entry's alike: the file `expected` (when valid) held, so that nobody
-// opens it meanwhile, and settled (EngineWriteLock), so that no other
-// program writes it from before its safety copy to the rename (its change
-// would go on into the file under the new name while its journal or log
-// kept the old one; a log is played into the file first, through
-// `haslo`, or the rename is refused as busy); the safety copy in the work
-// folder; then the new name. The locks are the file's own: they go with
-// the file to its new name. True when renamed; false when the rename
-// itself failed. Throws DbError (a wrong password too: the caller may ask).
+// opens it meanwhile, and settled (platform::db::HeldTarget), so that no
+// other program writes it from before its safety copy to the rename (its
+// change would go on into the file under the new name while its journal or
+// log kept the old one; a log is played into the file first, through
+// `haslo`, or the rename is refused as busy); the new name weighed the
+// same way (a log or journal another program left beside it is refused:
+// the engine would read it with the company the moment it opens the new
+// name); the safety copy in the work folder; then the new name. The locks
+// are the file's own: they go with the file to its new name. True when
+// renamed; false when the rename itself failed. Throws DbError (a wrong
+// password too: the caller may ask).
 bool zmienNazwePliku(const QString &path, const platform::db::FileIdentity &expected, const QString &haslo,
                      const QString &oldName, const QString &newPath)
 {
-    const platform::db::ExclusiveUse use(path, expected);
-    const platform::db::EngineWriteLock pisarze(use, haslo);
+    const platform::db::HeldTarget plik(path, expected, haslo);
+    // A file under the new name is refused by the rename itself (nothing
+    // is replaced); only the company's own name, in another letter case,
+    // may stand there.
+    if (!QFileInfo::exists(newPath)) {
+        const platform::db::HeldTarget nowa(newPath, haslo);
+    }
     const QString folder = FolderKopiiRoboczych();
     const QString base = oldName + QStringLiteral(" przed zmianą nazwy");
     const QString kopia = KopiaBezpieczenstwa(folder, base, teraz());
-    platform::db::copyDatabase(path, haslo, kopia, false, use.file());
+    platform::db::copyDatabase(path, haslo, kopia, false, plik.use().file());
     KopieBezpieczenstwaPrzytnij(folder, base);
-    if (!platform::db::renameDatabase(pisarze, newPath))
+    if (!platform::db::renameDatabase(plik.settled(), newPath))
         return false;
-    PlikPoKonserwacji(path, use, newPath);
+    PlikPoKonserwacji(path, plik.use(), newPath);
     return true;
 }
 

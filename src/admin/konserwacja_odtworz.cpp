@@ -82,15 +82,11 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     bool podmieniona = false;
     bool przerwane = false;
     {
-        std::optional<platform::db::ExclusiveUse> use;
-        std::optional<platform::db::EngineWriteLock> pisarze;
+        std::optional<platform::db::HeldTarget> plik;
         try {
             // The file that was opened, not another one put under its name
-            // since: that one is never copied nor written over.
-            use.emplace(path, core::BazaPlikDla(path));
-            // A file that could not be replaced is refused before anything
-            // is copied.
-            platform::db::replaceableName(path);
+            // since: that one is never copied nor written over. A file that
+            // could not be replaced is refused before anything is copied.
             // Nor may another program write the file from before its
             // safety copy to the swap: a row it committed meanwhile would
             // be in neither file. It commits before (the row is in the
@@ -98,7 +94,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
             // another program keeps in write-ahead-log mode goes back to a
             // rollback journal first (its log would be played over the
             // restored file), or the restore is refused as busy.
-            pisarze.emplace(*use, hasloBiezace);
+            plik.emplace(path, core::BazaPlikDla(path), hasloBiezace);
         } catch (const DbError &e) {
             blad = e.message() + QStringLiteral(" Baza nie została odtworzona.");
         }
@@ -106,7 +102,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
             enum { Kopiowanie, Sprawdzenie, KopiaBiezacej, Podmiana } etap = Kopiowanie;
             QString problem;
             try {
-                platform::db::replaceDatabase(*pisarze, wybrana, [&](const QString &robocza) {
+                platform::db::replaceDatabase(plik->settled(), wybrana, [&](const QString &robocza) {
                     etap = Sprawdzenie;
                     // A copy another program keeps in write-ahead-log mode
                     // holds its last commits in the log beside it, which
@@ -129,7 +125,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
                     etap = Podmiana;
                 });
                 podmieniona = true;
-                PlikPoKonserwacji(path, *use);
+                PlikPoKonserwacji(path, plik->use());
                 // Older safety copies go only once this one stands for the
                 // file replaced.
                 KopieBezpieczenstwaPrzytnij(folder, nazwa);
@@ -205,11 +201,10 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     QString powodKopii;
     bool cofnieta = false;
     try {
-        const platform::db::ExclusiveUse use(path, core::BazaPlikDla(path));
-        const platform::db::EngineWriteLock pisarze(use, haslo);
-        platform::db::replaceDatabase(pisarze, kopia);
+        const platform::db::HeldTarget plik(path, core::BazaPlikDla(path), haslo);
+        platform::db::replaceDatabase(plik.settled(), kopia);
         cofnieta = true;
-        PlikPoKonserwacji(path, use);
+        PlikPoKonserwacji(path, plik.use());
     } catch (const DbError &e) {
         powodKopii = e.message();
     }

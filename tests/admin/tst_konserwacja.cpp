@@ -47,10 +47,12 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 #include <functional>
+#include <map>
 
 #include <csignal>
 #include <fcntl.h>
@@ -410,6 +412,8 @@ private slots:
     void compactionOnFullDiskSaysTheRoomItNeeds();
     void longWorkShowsStepsAndStops_data();
     void longWorkShowsStepsAndStops();
+    void aNameIsWeighedWithWhatStandsBesideIt_data();
+    void aNameIsWeighedWithWhatStandsBesideIt();
 };
 
 void TstKonserwacja::dueRule_data()
@@ -3482,6 +3486,161 @@ void TstKonserwacja::anotherFileWithAJournalIsRefusedBeforeItIsRead()
     QCOMPARE(bajty(p.path()), przed);
     QCOMPARE(bajty(p.path() + QStringLiteral("-journal")), dziennik);
     QVERIFY(p.errors.shown.empty());
+}
+
+namespace {
+
+// Another program's write-ahead log ("-wal") or crash journal ("-journal")
+// of a file of its own, which the user then moved away: the bytes such a
+// file leaves beside its name. Made once, by the other program itself; a
+// "-journal, zeroed" is a journal that program keeps in PERSIST mode, its
+// header cleared after its last commit. Empty when the program is missing.
+QByteArray obcyDziennik(const QString &rodzaj)
+{
+    static QTemporaryDir dir;
+    static std::map<QString, QByteArray> made;
+    if (const auto it = made.find(rodzaj); it != made.end())
+        return it->second;
+    const QString obca = dir.filePath(QStringLiteral("Obca %1.mdb").arg(made.size()));
+    InnyProgram inny;
+    if (!inny.start(obca, {}, 0, 0))
+        return {};
+    for (const QString &sql : {QStringLiteral("CREATE TABLE balast (t TEXT)"),
+                               QStringLiteral("INSERT INTO balast SELECT hex(randomblob(400)) FROM (WITH RECURSIVE n(i) AS "
+                                              "(SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600) SELECT i FROM n)")})
+        if (!inny.wykonaj(sql).isEmpty())
+            return {};
+    QString suffix = QStringLiteral("-journal");
+    if (rodzaj == QLatin1String("-wal")) {
+        suffix = rodzaj;
+        inny.wykonaj(QStringLiteral("PRAGMA journal_mode = WAL"));
+        for (int i = 0; i < 20; ++i)
+            inny.wykonaj(QStringLiteral("INSERT INTO balast VALUES ('obcy')"));
+        inny.zabij();
+    } else if (rodzaj == QLatin1String("-journal")) {
+        if (!zabityWTrakcie(inny, obca))
+            return {};
+    } else {
+        inny.wykonaj(QStringLiteral("PRAGMA journal_mode = PERSIST"));
+        inny.wykonaj(QStringLiteral("INSERT INTO balast VALUES ('obcy')"));
+        inny.zabij();
+    }
+    const QByteArray bytes = bajty(obca + suffix);
+    made[rodzaj] = bytes;
+    return bytes;
+}
+
+} // namespace
+
+void TstKonserwacja::aNameIsWeighedWithWhatStandsBesideIt_data()
+{
+    QTest::addColumn<QString>("haslo");
+    QTest::addColumn<QString>("droga");
+    QTest::addColumn<QString>("obok");
+    for (const QString &haslo : {QString(), QStringLiteral("tajne")}) {
+        const QByteArray kind = haslo.isEmpty() ? "plain" : "encrypted";
+        for (const char *droga : {"rename", "rename from the handy list", "backup", "daily copy", "save as",
+                                  "backup over the previous copy"}) {
+            for (const char *obok : {"-wal", "-journal", ""})
+                QTest::newRow(kind + ", " + droga + ", " + (*obok ? QByteArray("another file's ") + obok : "nothing beside"))
+                    << haslo << QString::fromLatin1(droga) << QString::fromLatin1(obok);
+            if (QByteArray(droga) == "rename" || QByteArray(droga) == "backup")
+                QTest::newRow(kind + ", " + droga + ", another program's journal in PERSIST mode")
+                    << haslo << QString::fromLatin1(droga) << QStringLiteral("-journal, zeroed");
+        }
+    }
+}
+
+// Every name the program renames or copies a company to is weighed with
+// what stands beside it, whether or not a file stands under it: another
+// file's log or crash journal there would be read with the company the
+// moment the name is opened (played into it, or rolled back over it). The
+// rename, the backup copy, the daily copy and "Zapisz jako" are refused
+// with a sentence naming that file: the company stays under its name byte
+// for byte, the file beside the name is untouched, no copy takes the name
+// and nothing is left in the folder. A previous backup copy beside a log
+// or journal that is not its own is refused the same way. With nothing
+// beside the name, or a journal whose header another program cleared (it
+// keeps its journals in PERSIST mode), each step is done, and the company
+// under its new name or the copy reads whole.
+void TstKonserwacja::aNameIsWeighedWithWhatStandsBesideIt()
+{
+    QFETCH(QString, haslo);
+    QFETCH(QString, droga);
+    QFETCH(QString, obok);
+    const QString suffix = obok.section(u',', 0, 0);
+    const QByteArray dziennik = obok.isEmpty() ? QByteArray() : obcyDziennik(obok);
+    if (!obok.isEmpty() && dziennik.isEmpty())
+        QSKIP("python3 is not installed");
+    Program p(haslo);
+    const qlonglong wierszy = liczba(p.path(), haslo);
+    const bool zmiana = droga.startsWith(QLatin1String("rename"));
+    QString cel = zmiana ? SciezkaPoZmianieNazwy(p.path(), QStringLiteral("Nowa"))
+                         : droga == QLatin1String("save as") ? p.env.path(QStringLiteral("Archiwum.mdb"))
+                         : droga == QLatin1String("daily copy") ? KopiaDzienna(core::FolderArchiwum, "Firma", kTeraz.date())
+                                                                : KopiaBiezaca(core::FolderArchiwum, "Firma");
+    if (droga == QLatin1String("daily copy"))
+        core::RegWrite(klucz(), QStringLiteral("Kopia dzienna"), QStringLiteral("1"));
+    QByteArray poprzednia;
+    if (droga == QLatin1String("backup over the previous copy")) {
+        Rozmowa prep;
+        BaseToArchiw(p.path(), haslo, true, prep);
+        poprzednia = bajty(cel);
+        QVERIFY(!poprzednia.isEmpty());
+    }
+    if (!suffix.isEmpty()) {
+        QFile f(cel + suffix);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(dziennik), dziennik.size());
+    }
+    const QByteArray firma = bajty(p.path());
+    const QStringList folderPrzed = QDir(QFileInfo(cel).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    Rozmowa ask;
+    if (droga == QLatin1String("rename")) {
+        QVERIFY(p.polacz());
+        BaseRename(p.path(), "Firma", "Nowa", ask);
+    } else if (zmiana) {
+        WpisZmienNazwe(p.path(), "Firma", "Nowa", ask);
+    } else if (droga == QLatin1String("save as")) {
+        QVERIFY(p.polacz());
+        ask.wybor = cel;
+        BaseSaveAs(p.path(), ask);
+    } else {
+        BaseToArchiw(p.path(), haslo, true, ask);
+    }
+    core::BaseDisconnect();
+    const QString texts = ask.texts().join('|');
+    QVERIFY(p.errors.shown.empty());
+    QVERIFY2(!texts.contains(QStringLiteral("Podaj hasło")), qPrintable(texts));
+    if (obok.isEmpty() || obok.endsWith(QLatin1String("zeroed"))) {
+        QVERIFY2(!texts.contains(QStringLiteral("nie powiodło")) && !texts.contains(QStringLiteral("Błąd")),
+                 qPrintable(texts));
+        QVERIFY2(obok.isEmpty() || bajty(cel + suffix) == dziennik || !QFileInfo::exists(cel + suffix),
+                 qPrintable(cel + suffix));
+        if (zmiana)
+            QVERIFY(!QFileInfo::exists(p.path()));
+        QCOMPARE(liczba(cel, haslo), wierszy);
+        QVERIFY(platform::db::integrityCheck(cel, haslo).isEmpty());
+        return;
+    }
+    // Refused, the file beside the name named.
+    QVERIFY2(texts.contains(QFileInfo(cel).fileName() + suffix), qPrintable(texts));
+    QVERIFY2(!texts.contains(QStringLiteral("została wykonana poprawnie"))
+                 && !texts.contains(QStringLiteral("została zapisana w pliku")),
+             qPrintable(texts));
+    QCOMPARE(bajty(cel + suffix), dziennik);
+    QCOMPARE(bajty(p.path()), firma);
+    QCOMPARE(liczba(p.path(), haslo), wierszy);
+    if (poprzednia.isEmpty())
+        QVERIFY(!QFileInfo::exists(cel));
+    else
+        QCOMPARE(bajty(cel), poprzednia);
+    // The current copy stands beside a refused daily copy; nothing else
+    // came into the folder.
+    QStringList folderPo = QDir(QFileInfo(cel).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+    if (droga == QLatin1String("daily copy"))
+        QVERIFY(folderPo.removeOne(QFileInfo(KopiaBiezaca(core::FolderArchiwum, "Firma")).fileName()));
+    QCOMPARE(folderPo, folderPrzed);
 }
 
 QTEST_MAIN(TstKonserwacja)

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +63,8 @@ private slots:
     void zlyCel();
     void bazyNieZastepujeJakPliku_data();
     void bazyNieZastepujeJakPliku();
+    void ksztaltBazySzyfrowanej_data();
+    void ksztaltBazySzyfrowanej();
     void dlugaNazwa_data();
     void dlugaNazwa();
     void dowiazanie_data();
@@ -341,27 +344,39 @@ void TstZapisPliku::bazyNieZastepujeJakPliku_data()
     QTest::addColumn<QString>("nazwa");
     QTest::addColumn<QString>("haslo");
     QTest::addColumn<bool>("otwarta");
+    QTest::addColumn<bool>("przezLink");
     for (const QString &haslo : {QString(), QStringLiteral("tajne")}) {
         const QByteArray kind = haslo.isEmpty() ? "plain" : "encrypted";
-        QTest::newRow(kind + ", the company open in the program") << "Firma.mdb" << haslo << true;
-        QTest::newRow(kind + ", another company's file") << "Inna.mdb" << haslo << false;
+        QTest::newRow(kind + ", the company open in the program") << "Firma.mdb" << haslo << true << false;
+        QTest::newRow(kind + ", another company's file") << "Inna.mdb" << haslo << false << false;
+        QTest::newRow(kind + ", another company's file through a link named raport.pdf")
+            << "Inna.mdb" << haslo << false << true;
+        QTest::newRow(kind + ", a company under another name") << "Inna.bak" << haslo << false << false;
     }
-    QTest::newRow("plain, a database under another name") << "wydruk.pdf" << QString() << false;
+    QTest::newRow("plain, a database under another name") << "wydruk.pdf" << QString() << false << false;
 }
 
 // The writer of exports, PDF printouts and the logo never takes a company
 // database for a file: the one the program has open is refused even after
 // the user agreed; any other is replaced only after a question that named
 // it as a database (and only the file that question was about); a refused
-// file stays byte for byte and nothing is left beside it.
+// file stays byte for byte and nothing is left beside it. A database is
+// known under any name, an encrypted one by its shape, and through a link
+// by the file the link names.
 void TstZapisPliku::bazyNieZastepujeJakPliku()
 {
     QFETCH(QString, nazwa);
     QFETCH(QString, haslo);
     QFETCH(bool, otwarta);
+    QFETCH(bool, przezLink);
     QTemporaryDir dir;
-    const QString plik = dir.filePath(nazwa);
-    nowaBaza(plik, haslo);
+    const QString baza = dir.filePath(nazwa);
+    nowaBaza(baza, haslo);
+    // The name the writer is given.
+    const QString plik = przezLink ? dir.filePath(QStringLiteral("raport.pdf")) : baza;
+    if (przezLink)
+        QVERIFY(QFile::link(baza, plik));
+    const QStringList nazwy = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
     platform::db::Database firma;
     if (otwarta) {
         platform::db::OpenOptions o;
@@ -379,8 +394,8 @@ void TstZapisPliku::bazyNieZastepujeJakPliku()
         QVERIFY(!otwarty || !z.commit());
         QVERIFY2(z.errorText().contains(QStringLiteral("jest plikiem bazy danych")), qPrintable(z.errorText()));
         QVERIFY(z.errorText().contains(QDir::toNativeSeparators(plik)));
-        QCOMPARE(czytaj(plik), przed);
-        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{nazwa});
+        QCOMPARE(czytaj(baza), przed);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), nazwy);
     };
     niezapisany();
     QString blad;
@@ -403,20 +418,67 @@ void TstZapisPliku::bazyNieZastepujeJakPliku()
     }
     // The agreement was about another file, put under the name since.
     ZastapienieBazyDozwolone(plik);
-    QVERIFY(QFile::rename(plik, plik + QStringLiteral(".stara")));
-    nowaBaza(plik, haslo);
-    const QByteArray nowa = czytaj(plik);
+    QVERIFY(QFile::rename(baza, baza + QStringLiteral(".stara")));
+    nowaBaza(baza, haslo);
+    const QByteArray nowa = czytaj(baza);
     {
         ZapisPliku z(plik);
         QVERIFY(!z.open());
     }
-    QCOMPARE(czytaj(plik), nowa);
-    QVERIFY(QFile::remove(plik + QStringLiteral(".stara")));
+    QCOMPARE(czytaj(baza), nowa);
+    QVERIFY(QFile::remove(baza + QStringLiteral(".stara")));
+    // Opened by the program while the writer writes (a long export): the
+    // agreement does not cover that, and the file stays.
+    ZastapienieBazyDozwolone(plik);
+    {
+        ZapisPliku z(plik);
+        QVERIFY2(z.open(), qPrintable(z.errorText()));
+        QVERIFY(z.write("eksport"));
+        platform::db::Database wTrakcie;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        wTrakcie.open(baza, o);
+        QVERIFY(!z.commit());
+        QVERIFY2(z.errorText().contains(QStringLiteral("otwartej w programie")), qPrintable(z.errorText()));
+        QCOMPARE(wTrakcie.scalar(QStringLiteral("SELECT nazwa FROM dbfir")).toString(), QStringLiteral("Firma"));
+    }
+    QCOMPARE(czytaj(baza), nowa);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), nazwy);
     // Agreed to: replaced, once.
     ZastapienieBazyDozwolone(plik);
     QVERIFY2(ZapiszPlik(plik, "eksport", &blad), qPrintable(blad));
-    QCOMPARE(czytaj(plik), QByteArray("eksport"));
+    QCOMPARE(czytaj(baza), QByteArray("eksport"));
     QCOMPARE(RodzajCelu(plik), nazwa.endsWith(QLatin1String(".mdb")) ? CelZapisu::Baza : CelZapisu::Plik);
+}
+
+void TstZapisPliku::ksztaltBazySzyfrowanej_data()
+{
+    QTest::addColumn<QByteArray>("poczatek");
+    QTest::addColumn<int>("rozmiar");
+    QTest::addColumn<bool>("baza");
+    QTest::newRow("random bytes, 4 cipher pages") << QByteArray() << 4096 << true;
+    QTest::newRow("random bytes, not whole pages") << QByteArray() << 4000 << false;
+    QTest::newRow("random bytes after a ZIP archive's mark") << QByteArray("PK\x03\x04", 4) << 4096 << false;
+    QTest::newRow("text") << QByteArray("Lp;Data;Kwota\n1;2026-03-05;100,00\n") << 2048 << false;
+}
+
+// Any file but a database is written over after the ordinary question: a
+// file of whole cipher pages is taken for an encrypted database only when
+// its first page is no known format and its bytes take nearly every value.
+void TstZapisPliku::ksztaltBazySzyfrowanej()
+{
+    QFETCH(QByteArray, poczatek);
+    QFETCH(int, rozmiar);
+    QFETCH(bool, baza);
+    QTemporaryDir dir;
+    const QString plik = dir.filePath(QStringLiteral("eksport.bin"));
+    QByteArray bajty = poczatek;
+    QRandomGenerator los(7);
+    while (bajty.size() < rozmiar)
+        bajty += poczatek.endsWith('\n') ? poczatek : QByteArray(1, char(los.bounded(256)));
+    bajty.truncate(rozmiar);
+    zapiszStary(plik, bajty);
+    QCOMPARE(RodzajCelu(plik), baza ? CelZapisu::Baza : CelZapisu::Plik);
 }
 
 QTEST_GUILESS_MAIN(TstZapisPliku)

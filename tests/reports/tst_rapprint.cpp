@@ -904,8 +904,9 @@ void TstRapPrint::drukDoPlikuBezDrukarki()
 
 // A PDF printout into a company database: the company open in the program
 // is refused, and the window stays; another company's file is named as a
-// database in the question, and "Nie" keeps it. Both files stay byte for
-// byte.
+// database in the question, and "Nie" keeps it, also when the name given
+// is a link to an encrypted company or the encrypted company has a name
+// other than "*.mdb". Every file stays byte for byte.
 void TstRapPrint::drukDoPlikuBazyFirmy()
 {
     bezDrukarek();
@@ -914,14 +915,20 @@ void TstRapPrint::drukDoPlikuBazyFirmy()
     QVERIFY(d);
     const QString firma = m_env->databasePath();
     const QString inna = m_env->createDatabase(QStringLiteral("Inna firma.mdb"));
+    const QString zaszyfrowana = m_env->createDatabase(QStringLiteral("Trzecia firma.mdb"), QStringLiteral("tajne"));
+    const QString link = QFileInfo(firma).absoluteDir().filePath(QStringLiteral("raport.pdf"));
+    QVERIFY(QFile::link(zaszyfrowana, link));
+    const QString bak = QFileInfo(firma).absoluteDir().filePath(QStringLiteral("Czwarta.bak"));
+    QVERIFY(QFile::copy(zaszyfrowana, bak));
     const auto bajty = [](const QString &path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     };
     const QByteArray firmaPrzed = bajty(firma);
     const QByteArray innaPrzed = bajty(inna);
+    const QByteArray zaszyfrowanaPrzed = bajty(zaszyfrowana);
     m_odpowiedz = core::MessageBox::No;
-    for (const QString &cel : {firma, inna}) {
+    for (const QString &cel : {firma, inna, link, bak}) {
         m_komunikaty.clear();
         {
             NaModalnym<QFileDialog> plik([&](QFileDialog *f) {
@@ -945,6 +952,9 @@ void TstRapPrint::drukDoPlikuBazyFirmy()
     QVERIFY(bajty(firma).size() >= firmaPrzed.size());
     QVERIFY(m_env->db().scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok"));
     QCOMPARE(bajty(inna), innaPrzed);
+    QCOMPARE(bajty(zaszyfrowana), zaszyfrowanaPrzed);
+    QCOMPARE(bajty(bak), zaszyfrowanaPrzed);
+    QVERIFY(QFileInfo(link).isSymLink());
     QTest::mouseClick(d->cmdAnuluj, Qt::LeftButton);
     QTRY_VERIFY(!rapPrint::Otwarty());
 }

@@ -65,13 +65,15 @@ void cacheForCheck(Database &copy)
 
 } // namespace
 
-void openCopyForCheck(Database &copy, const QString &copyPath, const QString &password, int pageSize)
+void openCopyForCheck(Database &copy, const QString &copyPath, const QString &password, int pageSize,
+                      bool wholeCache)
 {
     OpenOptions options = maintenanceOptions(password, true, false);
     options.cipherPageSize = pageSize;
     options.mappedReads = true;
     copy.open(copyPath, options);
-    cacheForCheck(copy);
+    if (wholeCache)
+        cacheForCheck(copy);
 }
 
 void checkCopyIntegrity(Database &copy)
@@ -397,7 +399,11 @@ void PageCopy::finish(bool full)
 {
     if (!m_encrypted || full) {
         Database check;
-        openCopyForCheck(check, m_copy.path(), m_password, m_pageSize);
+        // The full check gains nothing from a cache of the whole file:
+        // its pages (hundreds of megabytes, taken from the system, zeroed
+        // and filled) cost half as much again as the check itself, and
+        // more on a machine whose memory other programs keep busy.
+        openCopyForCheck(check, m_copy.path(), m_password, m_pageSize, !full);
         if (check.scalar(QStringLiteral("PRAGMA page_count")).toLongLong() != m_pages)
             throw verificationFailed(QStringLiteral("liczba stron"));
         if (full) {

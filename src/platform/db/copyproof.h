@@ -36,8 +36,10 @@ DbError damagedFile(const QString &path, const QString &problem);
 
 // Opens a copy just written to check it: read-only, with its password and
 // page size, read from memory (the copy is this run's own until it takes
-// its final name), with a cache for the whole check.
-void openCopyForCheck(Database &copy, const QString &copyPath, const QString &password, int pageSize);
+// its final name), with a cache for the whole check (`wholeCache`) or the
+// engine's own.
+void openCopyForCheck(Database &copy, const QString &copyPath, const QString &password, int pageSize,
+                      bool wholeCache = true);
 
 // The engine's quick check of an open copy: every page in use reads back
 // (an encrypted page only with its authentication code intact) into a

@@ -466,7 +466,9 @@ void TempCopy::commit(bool replace)
         }
     } else {
         // Nothing stood under the name when the copy began (or none is to
-        // be replaced): the copy takes it only while that is still so.
+        // be replaced): the copy takes it only while that is still so,
+        // and only while nothing of another file stands beside it.
+        refuseStrayNeighbours(m_final, m_final);
         if (atRename)
             atRename(m_final, false);
         if (!renameNoReplace(m_path, m_final))
@@ -613,9 +615,11 @@ void swapIn(int copyFd, const QString &copyPath, const QString &path, const Iden
     }
     // The original, now under the copy's name. A crash before its removal
     // reaches the disk leaves it as a leftover copy, which the next
-    // opening clears.
+    // opening clears: so the removal is not waited for. (Each sync of the
+    // folder waits for the file system's journal, which on a busy disk
+    // carries every other program's writes too: the wait grows with the
+    // machine's load, and this one would buy nothing.)
     ::unlink(from.constData());
-    (void)syncFolder(path);
 }
 
 DbError busyElsewhere(const QString &path, const QString &detail, int rc)
@@ -626,6 +630,36 @@ DbError busyElsewhere(const QString &path, const QString &detail, int rc)
                                   "ponownie.")
                        .arg(shown(path)),
                    detail, rc);
+}
+
+} // namespace
+
+namespace {
+
+// The page size a plain database file's header gives (0: none read).
+qint64 filePageSize(const QString &path)
+{
+    EngineFile f;
+    unsigned char head[18];
+    if (f.open(QFile::encodeName(path).constData()) != 0 || f.read(reinterpret_cast<char *>(head), 18, 0) != 18)
+        return 0;
+    const qint64 size = (qint64(head[16]) << 8) | head[17];
+    return size == 1 ? 65536 : size;
+}
+
+// The page size a write-ahead log's header gives (0: none read).
+qint64 logPageSize(const QString &log)
+{
+    QFile f(log);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray head = f.read(12);
+    if (head.size() != 12)
+        return 0;
+    qint64 size = 0;
+    for (int i = 8; i < 12; ++i)
+        size = (size << 8) | quint8(head[i]);
+    return size;
 }
 
 } // namespace
@@ -656,6 +690,14 @@ void leaveWriteAheadLog(const QString &name, const QString &password, const File
                                      "programie i przełącz ją na zwykły dziennik (PRAGMA journal_mode = DELETE), a "
                                      "potem spróbuj ponownie.")
                           .arg(shown(name), shown(log)));
+    // The log is the file's own only where the file says it keeps one:
+    // the switch to the mode writes that into the file's header itself,
+    // and the log's pages are the file's size. A log that holds anything
+    // beside a file that keeps a rollback journal, or of another page
+    // size, was left by another file: played into this one it would damage
+    // it, and the log would be gone.
+    if (QFileInfo(log).size() > 0 && (!isWriteAheadLogFile(name) || logPageSize(log) != filePageSize(name)))
+        throw strayNeighbour(name, log);
     try {
         Database db;
         OpenOptions options = maintenanceOptions(password, false, false);
@@ -756,6 +798,9 @@ bool renameUnchecked(const QString &from, const QString &to)
 bool renameHeld(const QString &from, const QString &to, const FileIdentity &held)
 {
     requireFileMeant(from, identityOfName(from), held);
+    // A log or journal beside the new name would be read with the file
+    // the moment it is opened under it.
+    refuseStrayNeighbours(realName(to), to);
     if (TempCopy::atRename)
         TempCopy::atRename(to, false);
     if (!renameUnchecked(from, to))
@@ -806,7 +851,45 @@ bool journalStands(const QString &journal)
     return stands;
 }
 
+// The neighbour `neighbour` of a database file's name stands (see
+// refuseStrayNeighbours); `journal`: a rollback journal.
+bool neighbourStands(const QString &neighbour, bool journal)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(neighbour).constData(), &st) != 0)
+        return false;
+    // The engine follows a link and fails on a folder: neither is empty.
+    if (!S_ISREG(st.st_mode))
+        return true;
+    return st.st_size > 0 && (!journal || journalStands(neighbour));
+}
+
 } // namespace
+
+namespace maint {
+
+DbError strayNeighbour(const QString &path, const QString &neighbour)
+{
+    return DbError(err::InvalidArgument,
+                   QStringLiteral("Obok „%1” leży plik „%2”: dziennik bazy danych, który nie należy do pliku pod tą "
+                                  "nazwą (zostawił go inny program albo plik, do którego należał, przeniesiono). "
+                                  "Baza danych pod tą nazwą byłaby czytana razem z nim i mogłaby zostać uszkodzona, "
+                                  "więc nic nie zostało zapisane, przeniesione ani usunięte. Przenieś plik „%2” w "
+                                  "inne miejsce albo wybierz inną nazwę i spróbuj ponownie.")
+                       .arg(shown(path), shown(neighbour)));
+}
+
+void refuseStrayNeighbours(const QString &name, const QString &path)
+{
+    for (const auto &[suffix, journal] :
+         {std::pair{QLatin1StringView("-wal"), false}, std::pair{QLatin1StringView("-shm"), false},
+          std::pair{QLatin1StringView("-journal"), true}}) {
+        if (neighbourStands(name + suffix, journal))
+            throw strayNeighbour(path, name + suffix);
+    }
+}
+
+} // namespace maint
 
 EngineWriteLock::EngineWriteLock(const ExclusiveUse &held, const QString &password, UnfinishedChange unfinished)
     : m_held(held), m_file(std::make_unique<EngineFile>())
@@ -867,11 +950,29 @@ EngineWriteLock::~EngineWriteLock() = default;
 
 HeldTarget::HeldTarget(const QString &path, const QString &password)
 {
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
+    // The name as the engine will open it: a link followed to its file.
+    const QString name = realName(path);
+    struct stat st {};
+    if (::lstat(QFile::encodeName(name).constData(), &st) != 0) {
+        refuseStrayNeighbours(name, path);
         return;
-    m_use = std::make_unique<ExclusiveUse>(path);
+    }
+    hold(path, {}, password, EngineWriteLock::SettleUnfinished);
+}
+
+HeldTarget::HeldTarget(const QString &path, const FileIdentity &expected, const QString &password,
+                       EngineWriteLock::UnfinishedChange unfinished)
+{
+    hold(path, expected, password, unfinished);
+}
+
+void HeldTarget::hold(const QString &path, const FileIdentity &expected, const QString &password,
+                      EngineWriteLock::UnfinishedChange unfinished)
+{
+    m_use = std::make_unique<ExclusiveUse>(path, expected);
+    // A file that could not be replaced is refused before it is settled.
     replaceableName(path);
-    m_lock = std::make_unique<EngineWriteLock>(*m_use, password, EngineWriteLock::SettleUnfinished);
+    m_lock = std::make_unique<EngineWriteLock>(*m_use, password, unfinished);
 }
 
 HeldTarget::~HeldTarget()

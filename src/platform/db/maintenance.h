@@ -259,30 +259,50 @@ private:
     std::unique_ptr<EngineFile> m_file;
 };
 
-// A file that a copy is about to take the place of (a backup's previous
-// copy or daily copy, the file "Zapisz jako" writes over) is a database
-// file like the company's own, and is held and settled the same way while
-// the object lives, before anything is copied: held (ExclusiveUse: refused
-// while a connection of the program has it open), its name fit to be
-// replaced (replaceableName), and settled (EngineWriteLock with
-// SettleUnfinished, through `password`, the password it most likely has):
-// another program's write-ahead log played into it or refused while that
-// program has it open, its crash journal rolled back where the file
-// vouches for it, another program's write refused. Nothing is then left
-// beside the file that the new copy, taking its name, would be read
-// through. Nothing is held when no file stands under the name (the copy
-// then takes the name only while that is so).
+// The one weighing of a name a database file is written, copied or
+// renamed to, and of the file a step replaces or renames: every such step
+// goes through it before anything is written. The name is taken as the
+// engine will open it (symbolic links followed), with what stands under it
+// and beside it (its "-wal", "-shm" and "-journal", whether or not a file
+// stands under the name), while the object lives:
+//  - a file under the name is a database file like the company's own, and
+//    is held and settled: held (ExclusiveUse: refused while a connection of
+//    the program has it open), its name fit to be replaced
+//    (replaceableName), and settled (EngineWriteLock, through `password`,
+//    the password it most likely has): another program's write-ahead log
+//    played into it or refused while that program has it open, its crash
+//    journal rolled back where the file vouches for it, another program's
+//    write refused. Nothing is then left beside the file that the new copy,
+//    taking its name, would be read through;
+//  - no file under the name: whatever stands beside it belongs to no file
+//    there, and is refused (refuseStrayNeighbours, a sentence naming it);
+//    nothing is held, and the copy then takes the name only while it is
+//    still free and nothing stands beside it.
 class HeldTarget {
 public:
+    // A name a copy is to take (a backup's current or daily copy, the file
+    // "Zapisz jako" writes, a new name of the company): a journal beside a
+    // file there is rolled back where the file vouches for it and refused
+    // where it still stands (SettleUnfinished).
     HeldTarget(const QString &path, const QString &password);
+    // The company's own file, which a step replaces or renames: the file
+    // `expected` (when valid) must stand under `path`; a journal beside it
+    // is weighed as `unfinished` says.
+    HeldTarget(const QString &path, const FileIdentity &expected, const QString &password,
+               EngineWriteLock::UnfinishedChange unfinished = EngineWriteLock::RefuseUnfinished);
     ~HeldTarget();
     HeldTarget(const HeldTarget &) = delete;
     HeldTarget &operator=(const HeldTarget &) = delete;
 
     // A file stood under the name and is held.
     bool held() const { return m_lock != nullptr; }
+    // Only when held().
+    const ExclusiveUse &use() const { return *m_use; }
+    const EngineWriteLock &settled() const { return *m_lock; }
 
 private:
+    void hold(const QString &path, const FileIdentity &expected, const QString &password,
+              EngineWriteLock::UnfinishedChange unfinished);
     std::unique_ptr<ExclusiveUse> m_use;
     std::unique_ptr<EngineWriteLock> m_lock;
 };

@@ -130,6 +130,20 @@ private:
 // anything is written and again as it takes the name; and commit()
 // replaces only the file the name led to when the copy began. Every file that maintenance writes and renames is written this
 // way.
+// What the engine reads beside a database file the moment it opens its
+// name `name` (resolved as the system resolves it): a write-ahead log
+// ("-wal") or its index ("-shm") that holds anything, and a rollback
+// journal ("-journal") whose header is not cleared (another program's
+// journal kept in PERSIST mode, its header zeroed, is read as none). Any
+// of these, or a link or a folder under such a name, "stands". Refuses
+// (err::InvalidArgument, a sentence naming the file, as `path` was given)
+// the first that stands beside a name a file is to take that no file of
+// its own stands under: it belongs to no file there, and the new file
+// would be read through it.
+void refuseStrayNeighbours(const QString &name, const QString &path);
+// That refusal, of the file `neighbour` beside `path`.
+DbError strayNeighbour(const QString &path, const QString &neighbour);
+
 class TempCopy {
 public:
     // Called as a copy begins, with its final name (tests: another program

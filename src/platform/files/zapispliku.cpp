@@ -10,6 +10,7 @@
 
 #include <cstring>
 #include <map>
+#include <string_view>
 #include <optional>
 
 #include <cerrno>
@@ -107,26 +108,66 @@ QString nazwaTymczasowa(const QFileInfo &cel, const QString &los, qsizetype najw
 
 } // namespace
 
+namespace {
+
+// An encrypted database carries no mark: its pages read as random bytes.
+// Its shape shows it all the same: a size that is a whole number of cipher
+// pages (1024 bytes, the smaller of the two sizes, divides both), and a
+// first page of no known format whose bytes spread over nearly every
+// value, as a cipher's output does (a document, a picture or an archive
+// begins with its format's mark; text and most other files repeat far
+// fewer values).
+bool ksztaltBazySzyfrowanej(qint64 size, const QByteArray &strona)
+{
+    using namespace std::string_view_literals;
+    constexpr qint64 kStrona = 1024;
+    if (size < kStrona || size % kStrona != 0 || strona.size() < kStrona)
+        return false;
+    static constexpr std::string_view znaki[] = {"%PDF"sv, "PK\x03\x04"sv, "\x89PNG"sv, "\xFF\xD8\xFF"sv, "GIF8"sv,
+                                                 "\x1F\x8B\x08"sv, "7z\xBC\xAF"sv, "Rar!"sv, "\xD0\xCF\x11\xE0"sv};
+    const std::string_view poczatek(strona.constData(), size_t(strona.size()));
+    for (const std::string_view znak : znaki)
+        if (poczatek.starts_with(znak))
+            return false;
+    bool jest[256] = {};
+    int rozne = 0;
+    for (qsizetype i = 0; i < kStrona; ++i)
+        if (!std::exchange(jest[quint8(strona[i])], true))
+            ++rozne;
+    // 1024 random bytes take about 251 of the 256 values.
+    return rozne >= 224;
+}
+
+} // namespace
+
 CelZapisu RodzajCelu(const QString &path)
 {
     if (path.isEmpty())
         return CelZapisu::Brak;
-    const QByteArray name = QFile::encodeName(path);
+    // The file a link names is the one written over: it is weighed under
+    // its own name.
+    const QString plik = plikWskazany(path);
+    if (plik.isEmpty())
+        return CelZapisu::Brak;
+    const QByteArray name = QFile::encodeName(plik);
     struct stat st {};
     if (::stat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
         return CelZapisu::Brak;
-    if (platform::db::usedByProgram(path))
+    if (platform::db::usedByProgram(plik))
         return CelZapisu::BazaOtwarta;
-    if (path.endsWith(QLatin1StringView(".mdb"), Qt::CaseInsensitive))
-        return CelZapisu::Baza;
-    char head[16] = {};
+    for (const QString &n : {path, plik})
+        if (n.endsWith(QLatin1StringView(".mdb"), Qt::CaseInsensitive))
+            return CelZapisu::Baza;
+    QByteArray strona(1024, '\0');
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return CelZapisu::Plik;
-    const bool naglowek = ::pread(fd, head, sizeof head, 0) == ssize_t(sizeof head)
-                          && std::memcmp(head, "SQLite format 3\0", sizeof head) == 0;
+    const ssize_t n = ::pread(fd, strona.data(), size_t(strona.size()), 0);
     ::close(fd);
-    return naglowek ? CelZapisu::Baza : CelZapisu::Plik;
+    strona.truncate(n < 0 ? 0 : qsizetype(n));
+    if (strona.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return CelZapisu::Baza;
+    return ksztaltBazySzyfrowanej(qint64(st.st_size), strona) ? CelZapisu::Baza : CelZapisu::Plik;
 }
 
 void ZastapienieBazyDozwolone(const QString &path)
