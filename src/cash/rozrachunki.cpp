@@ -268,7 +268,8 @@ void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f)
                               "Przychod INTEGER AS (CASE WHEN Rodzaj = '%1' THEN Kwota END), "
                               "Rozchod INTEGER AS (CASE WHEN Rodzaj <> '%1' THEN Kwota END), "
                               "DoZaplaty INTEGER AS (%2))")
-                   .arg(kSprzedaz, PozostaloSql(QStringLiteral("Rodzaj"), QStringLiteral("Kwota"), QStringLiteral("Zaplacono"))));
+                   .arg(kSprzedaz, PozostaloSql(QStringLiteral("Rodzaj"), QStringLiteral("Kwota"),
+                                                QStringLiteral("Zaplacono"))));
     Params p;
     const QString unia = RozrachunkiUnia(RozrachunkiCzesci(f), p);
     if (!unia.isEmpty()) {

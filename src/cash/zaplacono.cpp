@@ -226,7 +226,8 @@ ZgodaRozliczenia ZgodaNaRozliczenie(Database &db, const QVariant &rodzaj, const 
     const auto kwotaTekst = [](Money m) { return m.format().replace(u' ', QChar(0x00A0)); };
     const Money zaplacono = z->zaplaconoBezZastepowanych();
     const Money pozostalo = Pozostalo(z->rodzaj, z->wartosc, zaplacono);
-    const QString figury = QStringLiteral("(wartość %1, zapłacono %2)").arg(kwotaTekst(z->wartosc), kwotaTekst(zaplacono));
+    const QString figury =
+        QStringLiteral("(wartość %1, zapłacono %2)").arg(kwotaTekst(z->wartosc), kwotaTekst(zaplacono));
     const Kierunek kierunek = KierunekZaplaty(z->rodzaj, z->wartosc);
     if (kierunek == Kierunek::Brak && z->wartosc != Money()) {
         // Money to receive: what our rows paid on it stays as it was.
