@@ -418,8 +418,8 @@ void ZapiszDokument(Database &db, const WyciagBankowy &w, const RejestrBanku &re
         return odmow(core::MessageBox::Warning, kZamknietyMiesiac, Wynik::PoleData);
 
     // A settlement above what is left to pay on a settled document is saved
-    // only when the user, shown the figures, says so: the lines settling one
-    // document count together.
+    // only when the user, shown the figures, says so, and a payout of money
+    // to receive not at all: the lines settling one document count together.
     try {
         const cash::WierszeZastepowane poprzednie{"bapoz", "Indrba", rejestr.id, w.dokNumer};
         std::vector<std::size_t> sprawdzone;
@@ -441,10 +441,10 @@ void ZapiszDokument(Database &db, const WyciagBankowy &w, const RejestrBanku &re
                     wn += q.wn();
                 }
             }
-            if (const std::optional<cash::Nadplata> n =
-                    cash::NadplataRozliczenia(db, p.zRodzaj, p.zRejestr, p.zNumer, ma, wn, poprzednie);
-                n && !rozmowa.pytanie(core::MessageBox::Question, tytul, cash::PytanieNadplata(*n), false)) {
-                wynik.stan = Wynik::Rezygnacja;
+            const cash::ZgodaRozliczenia zgoda =
+                cash::ZgodaNaRozliczenie(db, p.zRodzaj, p.zRejestr, p.zNumer, ma, wn, poprzednie, rozmowa, tytul);
+            if (zgoda != cash::ZgodaRozliczenia::Tak) {
+                wynik.stan = zgoda == cash::ZgodaRozliczenia::Odmowa ? Wynik::Odrzucony : Wynik::Rezygnacja;
                 wynik.fokus = Wynik::PolePozycje;
                 wynik.pozycja = int(i) + 1;
                 return;

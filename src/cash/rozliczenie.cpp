@@ -56,19 +56,6 @@ QString dzien(const QVariant &v)
     return platform::isoToShortDate(v.toString());
 }
 
-// Whether a new document may settle it: something left to pay by the
-// value's sign, the one rule of "due" the settlements list's states follow
-// too (a correction of -50,00 paid back -20,00 has 30,00 left; one paid
-// back in full has nothing; one of -0,0050 nothing either). A purchase or a
-// bill of a negative value is the supplier's or the person's to pay back,
-// never settled by a payout.
-bool doRozliczenia(const QString &zRodzaj, Money wartosc, Money doZaplaty)
-{
-    if (zRodzaj != kSprzedaz && Grosze(wartosc) < Money())
-        return false;
-    return DoZaplaty(doZaplaty);
-}
-
 } // namespace
 
 std::vector<PozycjaListy> RozliczenieDokumenty(Database &db, const QString &zRodzaj, qint64 zRejestr,
@@ -82,14 +69,16 @@ std::vector<PozycjaListy> RozliczenieDokumenty(Database &db, const QString &zRod
     if (zRodzaj == kSprzedaz) {
         sql = QStringLiteral("SELECT d.Numer, d.Numer, d.WartBrutto, d.Zaplacono, s.Symbol FROM fadok d "
                              "JOIN swkon s ON s.Indkon = d.Indkon WHERE d.Indrsp = ? AND ")
-            + ZnakWartosciSql(QStringLiteral("d.WartBrutto"), rodzaj != kKP);
+            + KierunekSql(zRodzaj, QStringLiteral("d.WartBrutto"), KierunekDokumentu(rodzaj));
     } else if (zRodzaj == kZakup) {
         sql = QStringLiteral("SELECT d.Numer, d.Numdok, d.WartBrutto, d.Zaplacono, s.Symbol FROM zadok d "
-                             "JOIN swkon s ON s.Indkon = d.Indkon WHERE d.Indrza = ?");
+                             "JOIN swkon s ON s.Indkon = d.Indkon WHERE d.Indrza = ? AND ")
+            + KierunekSql(zRodzaj, QStringLiteral("d.WartBrutto"), KierunekDokumentu(rodzaj));
     } else if (zRodzaj == kUmowa) {
         sql = QStringLiteral("SELECT d.Numer, d.Numer, d.WartNetto, d.Zaplacono, b.Nazwisko FROM umrch d "
                              "JOIN umumo m ON m.Indrum = d.Indrum AND m.Numer = d.Numumo "
-                             "JOIN swbio b ON b.Indbio = m.Indbio WHERE d.Indrum = ?");
+                             "JOIN swbio b ON b.Indbio = m.Indbio WHERE d.Indrum = ? AND ")
+            + KierunekSql(zRodzaj, QStringLiteral("d.WartNetto"), KierunekDokumentu(rodzaj));
     } else {
         return {};
     }
@@ -102,8 +91,8 @@ std::vector<PozycjaListy> RozliczenieDokumenty(Database &db, const QString &zRod
     std::vector<PozycjaListy> l;
     platform::db::Cursor c = db.cursor(sql, p);
     while (c.next()) {
-        const Money doZaplaty = Pozostalo(kwota(c.value(2)), kwota(c.value(3)));
-        if (nowy && !doRozliczenia(zRodzaj, kwota(c.value(2)), doZaplaty))
+        const Money doZaplaty = Pozostalo(zRodzaj, kwota(c.value(2)), kwota(c.value(3)));
+        if (nowy && !DoZaplaty(doZaplaty))
             continue;
         l.push_back({c.value(0).toString(), c.value(1).toString() + QStringLiteral("  ") + doZaplaty.format()
                                                 + QStringLiteral("  [") + c.value(4).toString() + QLatin1Char(']')});
@@ -120,21 +109,17 @@ std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString 
                                                     const QString &zNumer, bool niezaplacony)
 {
     RozliczanyDokument d;
-    Money wartosc;
-    Money zaplacono;
     QString szczegol;
     if (zRodzaj == kSprzedaz || zRodzaj == kZakup) {
         const bool sprzedaz = zRodzaj == kSprzedaz;
         const platform::db::RecordSet rs = db.snapshot(
-            sprzedaz ? QStringLiteral("SELECT Inddok, Numer AS Nr, Datawyst AS Dzien, Indkon, Nazkon, Adrkon, WartBrutto, "
-                                      "Zaplacono FROM fadok WHERE Indrsp = ? AND Numer = ?")
-                     : QStringLiteral("SELECT Inddok, Numdok AS Nr, Data AS Dzien, Indkon, Nazkon, Adrkon, WartBrutto, "
-                                      "Zaplacono, Dotyczy FROM zadok WHERE Indrza = ? AND Numer = ?"),
+            sprzedaz ? QStringLiteral("SELECT Inddok, Numer AS Nr, Datawyst AS Dzien, Indkon, Nazkon, Adrkon FROM fadok "
+                                      "WHERE Indrsp = ? AND Numer = ?")
+                     : QStringLiteral("SELECT Inddok, Numdok AS Nr, Data AS Dzien, Indkon, Nazkon, Adrkon, Dotyczy FROM "
+                                      "zadok WHERE Indrza = ? AND Numer = ?"),
             {zRejestr, zNumer});
         if (rs.isEmpty())
             return std::nullopt;
-        wartosc = kwota(rs.value(QStringLiteral("WartBrutto")));
-        zaplacono = kwota(rs.value(QStringLiteral("Zaplacono")));
         d.indkon = rs.integer(QStringLiteral("Indkon"));
         d.nazkon = rs.text(QStringLiteral("Nazkon")) + QStringLiteral("\r\n") + rs.text(QStringLiteral("Adrkon"));
         d.dotyczy = rs.text(QStringLiteral("Inddok")) + QStringLiteral(" Nr ") + rs.text(QStringLiteral("Nr"))
@@ -147,15 +132,13 @@ std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString 
             szczegol = rs.text(QStringLiteral("Dotyczy"));
     } else if (zRodzaj == kUmowa) {
         const platform::db::RecordSet rs = db.snapshot(
-            QStringLiteral("SELECT u.Numer, u.Data, u.WartNetto, u.Zaplacono, m.Przedmiot, b.Indbio, b.Nazwisko, "
+            QStringLiteral("SELECT u.Numer, u.Data, m.Przedmiot, b.Indbio, b.Nazwisko, "
                            "b.Imie, b.Kod, b.Miejscowosc, b.ulica, b.Nrdomu FROM umrch u "
                            "LEFT JOIN umumo m ON m.Indrum = u.Indrum AND m.Numer = u.Numumo "
                            "LEFT JOIN swbio b ON b.Indbio = m.Indbio WHERE u.Indrum = ? AND u.Numer = ?"),
             {zRejestr, zNumer});
         if (rs.isEmpty())
             return std::nullopt;
-        wartosc = kwota(rs.value(QStringLiteral("WartNetto")));
-        zaplacono = kwota(rs.value(QStringLiteral("Zaplacono")));
         d.indkon = rs.integer(QStringLiteral("Indbio"));
         d.nazkon = rs.text(QStringLiteral("Nazwisko")) + QLatin1Char(' ') + rs.text(QStringLiteral("Imie"))
             + QStringLiteral("\r\n")
@@ -167,11 +150,12 @@ std::optional<RozliczanyDokument> RozliczenieOdczyt(Database &db, const QString 
     } else {
         return std::nullopt;
     }
-    // The one paid figure, as the lists show it; a negative sales document
-    // is settled by a payout of the amount without its sign.
+    // The one paid figure, as the lists show it.
     const std::optional<ZaplataDokumentu> z = Zaplata(db, zRodzaj, zRejestr, zNumer);
-    d.doZaplaty = z ? z->pozostalo() : Pozostalo(wartosc, zaplacono);
-    if (niezaplacony && !doRozliczenia(zRodzaj, wartosc, d.doZaplaty))
+    if (!z)
+        return std::nullopt;
+    d.doZaplaty = z->pozostalo();
+    if (niezaplacony && !DoZaplaty(d.doZaplaty))
         return std::nullopt;
     if (!szczegol.isEmpty())
         d.dotyczy += QStringLiteral(" - ") + szczegol;

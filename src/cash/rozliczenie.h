@@ -45,26 +45,24 @@ std::vector<PozycjaListy> RozliczenieRodzaje(const QString &rodzaj, const Progra
 QString RozliczenieRejestrySql(const QString &zRodzaj);
 
 // The register's documents a cash document of kind `rodzaj` may settle, in
-// the document order: "number  amount due  [name]". A receipt lists sales
-// documents of a positive value, a payout those of a negative value,
-// purchase documents and contract bills; a document without its contractor
+// the document order: "number  amount due  [name]". Only documents paid in
+// the direction of `rodzaj` (cash::KierunekZaplaty: a receipt lists sales
+// documents of a positive value, a payout those of a negative value and
+// purchase documents and contract bills of a positive value), in a new
+// document and a corrected one alike; a document without its contractor
 // row (a bill without its contract or person row) is never listed. A new
 // document (`nowy`) lists only documents with something left to pay
 // (cash::DoZaplaty over cash::Pozostalo, the rule of the settlements list's
-// states: by the value's sign, so a correction paid back in part is listed
-// and one paid back in full is not, nor one whose value rounds to 0,00; a
-// purchase or bill of a negative value is never offered to a new
-// document); the sign of a sales document's value is that of the value
-// rounded to grosze; `indkon` above 0 limits sales and purchase documents to
-// that contractor. The amount due is cash::Pozostalo, as the settlements
-// list shows it.
+// states); `indkon` above 0 limits sales and purchase documents to that
+// contractor. The amount due is cash::Pozostalo, as the settlements list
+// shows it.
 std::vector<PozycjaListy> RozliczenieDokumenty(platform::db::Database &db, const QString &zRodzaj,
                                                qint64 zRejestr, const QString &rodzaj, bool nowy,
                                                qint64 indkon);
 
 // What choosing a document presets.
 struct RozliczanyDokument {
-    platform::Money doZaplaty;     // amount due (cash::Pozostalo), whole grosze, without sign
+    platform::Money doZaplaty;     // amount due (cash::Pozostalo), whole grosze, as the lists show it
     qint64 indkon = 0;   // contractor key, or the person's key for a contract bill
     QString nazkon;      // name, CR LF, address
     QString dotyczy;     // "FV Nr 12 z dnia 03.05.2024 - first item", at most 255 characters

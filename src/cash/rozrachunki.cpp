@@ -207,8 +207,9 @@ const char *const kKolumnyTabeli[] = {"Rodzaj", "Rejestr", "Dokum", "Numer", "Nu
 
 // The states over the table: unpaid while something is left to pay of the
 // rounded amount (a document never paid, with an empty paid amount, is
-// unpaid; a correction by its absolute value), paid when nothing is left;
-// a document without a value is neither.
+// unpaid; a sales correction while something is left to pay back), paid
+// when nothing is left; a document without a value, or a purchase or bill
+// of a negative value while its money is still to be received, is neither.
 const QString kNiezaplacony = QStringLiteral("Kwota IS NOT NULL AND ") + DoZaplatySql(QStringLiteral("DoZaplaty"));
 const QString kZaplacony = QStringLiteral("Kwota IS NOT NULL AND DoZaplaty = 0");
 
@@ -267,7 +268,8 @@ void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f)
                               "Przychod INTEGER AS (CASE WHEN Rodzaj = '%1' THEN Kwota END), "
                               "Rozchod INTEGER AS (CASE WHEN Rodzaj <> '%1' THEN Kwota END), "
                               "DoZaplaty INTEGER AS (%2))")
-                   .arg(kSprzedaz, PozostaloSql(QStringLiteral("Kwota"), QStringLiteral("Zaplacono"))));
+                   .arg(kSprzedaz, PozostaloSql(QStringLiteral("Rodzaj"), QStringLiteral("Kwota"),
+                                                QStringLiteral("Zaplacono"))));
     Params p;
     const QString unia = RozrachunkiUnia(RozrachunkiCzesci(f), p);
     if (!unia.isEmpty()) {

@@ -16,6 +16,7 @@
 
 #include "cash/kasa.h"
 #include "cash/rozliczenie.h"
+#include "cash/zaplacono.h"
 #include "forms_common/query/listquery.h"
 
 #include <QDate>
@@ -120,11 +121,11 @@ struct RozliczanyWiersz {
     QString rodzaj;               // "SPR", "ZAK", "RUM"
     qint32 rejestr = 0;
     QString numer;
-    bool korekta = false;         // a sales document of a negative value: its refund is paid out
+    Kierunek kierunek = Kierunek::Brak;   // which of our documents pay it (KierunekZaplaty)
     bool naleznosc() const { return rodzaj == kSprzedaz; }
-    // Whether a transfer pays it: a purchase, a contract bill or the refund
-    // of a sales correction.
-    bool przelewem() const { return !rodzaj.isEmpty() && (!naleznosc() || korekta); }
+    // Whether a transfer pays it: one paid by payouts (a purchase, a
+    // contract bill, the refund of a sales correction).
+    bool przelewem() const { return kierunek == Kierunek::Wyplaty; }
 };
 
 } // namespace cash

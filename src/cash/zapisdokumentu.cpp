@@ -571,15 +571,16 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
     }
 
     // A settlement above what is left to pay on the settled document is
-    // saved only when the user, shown the figures, says so.
+    // saved only when the user, shown the figures, says so; a payout of
+    // money to receive is not saved.
     try {
         const Money kwota = *d.kwota;
         const WierszeZastepowane poprzedni{"kadok", "Indrka", rejestr.id, d.dokNumer};
-        if (const std::optional<Nadplata> n =
-                NadplataRozliczenia(db, d.zRodzaj, d.zRejestr, d.zNumer, d.rodzaj == kKP ? kwota : Money(),
-                                    d.rodzaj == kKW ? kwota : Money(), poprzedni);
-            n && !rozmowa.pytanie(core::MessageBox::Question, tytul, PytanieNadplata(*n), false)) {
-            wynik.stan = Wynik::Rezygnacja;
+        const ZgodaRozliczenia zgoda =
+            ZgodaNaRozliczenie(db, d.zRodzaj, d.zRejestr, d.zNumer, d.rodzaj == kKP ? kwota : Money(),
+                               d.rodzaj == kKW ? kwota : Money(), poprzedni, rozmowa, tytul);
+        if (zgoda != ZgodaRozliczenia::Tak) {
+            wynik.stan = zgoda == ZgodaRozliczenia::Odmowa ? Wynik::Odrzucony : Wynik::Rezygnacja;
             wynik.fokus = Wynik::PoleKwota;
             return;
         }

@@ -1,6 +1,7 @@
 #include "cash/zaplacono.h"
 
 #include "cash/kasa.h"
+#include "core/rozmowa.h"
 #include "platform/db/database.h"
 
 #include <QDate>
@@ -49,14 +50,16 @@ Money suma(const QVariant &v)
     return Money::fromRaw(v.toLongLong());
 }
 
-// What the rows of `tabela` linked to the document pay: for a sales
-// document their receipts less their payouts, for the others their payouts.
-// Only the rows of `tylko` (in the same table) when given.
+// What the rows of `tabela` linked to the document pay, each row's amount
+// as its list shows it (in grosze, an older row stored with a fraction
+// too): for a sales document their receipts less their payouts, for the
+// others their payouts. Only the rows of `tylko` (in the same table) when
+// given.
 Money sumaPowiazanych(Database &db, const char *tabela, bool wplaty, const QString &rodzaj, qint64 rejestr,
                       const QString &numer, const WierszeZastepowane *tylko = nullptr)
 {
-    QString sql = QStringLiteral("SELECT sum(Ma), sum(Wn) FROM %1 WHERE ZRodzaj = ? AND ZRejestr = ? AND ZNumer = ?")
-                      .arg(QLatin1StringView(tabela));
+    QString sql = QStringLiteral("SELECT sum(%2), sum(%3) FROM %1 WHERE ZRodzaj = ? AND ZRejestr = ? AND ZNumer = ?")
+                      .arg(QLatin1StringView(tabela), GroszeSql(QStringLiteral("Ma")), GroszeSql(QStringLiteral("Wn")));
     QVariantList parametry{rodzaj, rejestr, numer};
     if (tylko) {
         if (qstrcmp(tylko->tabela, tabela) != 0 || tylko->numer.isEmpty())
@@ -89,25 +92,48 @@ QString GroszeSql(const QString &kolumna)
     return QStringLiteral("Grosze(%1)").arg(kolumna);
 }
 
-Money Pozostalo(Money wartosc, Money zaplacono)
+Kierunek KierunekZaplaty(const QString &rodzaj, Money wartosc)
 {
-    return platform::pozostaloDoZaplaty(wartosc, zaplacono);
+    const std::optional<Rozliczany> r = rozliczany(rodzaj.toUpper());
+    const Money w = Grosze(wartosc);
+    if (!r || w == Money())
+        return Kierunek::Brak;
+    // A sale's paid amount is receipts less payouts: its correction is paid
+    // back by payouts. A purchase or a bill counts payouts only.
+    if (r->wplaty)
+        return w > Money() ? Kierunek::Wplaty : Kierunek::Wyplaty;
+    return w > Money() ? Kierunek::Wyplaty : Kierunek::Brak;
 }
 
-QString PozostaloSql(const QString &wartosc, const QString &zaplacono)
+Kierunek KierunekDokumentu(const QString &rodzaj)
 {
-    // The connection's own function, which works it out by Pozostalo itself.
-    return QStringLiteral("Pozostalo(%1, %2)").arg(wartosc, zaplacono);
+    return rodzaj == kKP ? Kierunek::Wplaty : Kierunek::Wyplaty;
+}
+
+QString KierunekSql(const QString &rodzaj, const QString &wartosc, Kierunek k)
+{
+    const std::optional<Rozliczany> r = rozliczany(rodzaj.toUpper());
+    if (!r || k == Kierunek::Brak || (!r->wplaty && k == Kierunek::Wplaty))
+        return QStringLiteral("0");
+    return GroszeSql(wartosc) + (k == Kierunek::Wplaty || !r->wplaty ? QStringLiteral(" > 0") : QStringLiteral(" < 0"));
+}
+
+Money Pozostalo(const QString &rodzaj, Money wartosc, Money zaplacono)
+{
+    const std::optional<Rozliczany> r = rozliczany(rodzaj.toUpper());
+    return platform::pozostaloDoZaplaty(wartosc, zaplacono, r && r->wplaty);
+}
+
+QString PozostaloSql(const QString &rodzaj, const QString &wartosc, const QString &zaplacono)
+{
+    // The connection's own function, which works it out by Pozostalo itself;
+    // a sale's negative value is the one paid back.
+    return QStringLiteral("Pozostalo(%1, %2, %3 = '%4')").arg(wartosc, zaplacono, rodzaj, kSprzedaz);
 }
 
 QString DoZaplatySql(const QString &pozostalo)
 {
     return QStringLiteral("%1 > 0").arg(pozostalo);
-}
-
-QString ZnakWartosciSql(const QString &wartosc, bool ujemna)
-{
-    return GroszeSql(wartosc) + (ujemna ? QStringLiteral(" < 0") : QStringLiteral(" > 0"));
 }
 
 Money ZaplataDokumentu::obce() const
@@ -122,7 +148,7 @@ Money ZaplataDokumentu::zaplaconoPrzy(Money powiazanePo) const
 
 Money ZaplataDokumentu::pozostalo() const
 {
-    return Pozostalo(wartosc, zaplacono());
+    return Pozostalo(rodzaj, wartosc, zaplacono());
 }
 
 std::optional<ZaplataDokumentu> Zaplata(Database &db, const QVariant &rodzaj, const QVariant &rejestr,
@@ -187,34 +213,43 @@ void ZmianaZaplat::AktualizujZaplacono(Database &db) const
     }
 }
 
-std::optional<Nadplata> NadplataRozliczenia(Database &db, const QVariant &rodzaj, const QVariant &rejestr,
-                                            const QVariant &numer, Money ma, Money wn,
-                                            const WierszeZastepowane &zastepowane)
+ZgodaRozliczenia ZgodaNaRozliczenie(Database &db, const QVariant &rodzaj, const QVariant &rejestr,
+                                    const QVariant &numer, Money ma, Money wn, const WierszeZastepowane &zastepowane,
+                                    core::Rozmowa &rozmowa, const QString &tytul)
 {
     const std::optional<ZaplataDokumentu> z = Zaplata(db, rodzaj, rejestr, numer, &zastepowane);
     if (!z)
-        return std::nullopt;
-    Nadplata n;
-    n.dokument = z->dokument;
-    n.wartosc = z->wartosc;
-    n.kwota = z->wplaty ? ma - wn : wn;
-    n.zaplacono = z->zaplaconoBezZastepowanych();
-    const Money poZapisie = z->zaplaconoPrzy(z->powiazane - z->zastepowane + n.kwota);
-    const bool ujemny = n.wartosc < Money();
-    const bool ponad = ujemny ? n.kwota < Money() && poZapisie < n.wartosc
-                              : n.kwota > Money() && poZapisie > n.wartosc;
-    if (!ponad)
-        return std::nullopt;
-    return n;
-}
-QString PytanieNadplata(const Nadplata &n)
-{
+        return ZgodaRozliczenia::Tak;
+    const Money kwota = z->wplaty ? ma - wn : wn;
     // Each figure stays on one line of the box: its thousands are grouped by
     // a non-breaking space.
-    const auto bezZnaku = [](Money m) { return (m < Money() ? -m : m).format().replace(u' ', QChar(0x00A0)); };
-    return QStringLiteral("Kwota %1 przekracza kwotę pozostałą do zapłaty za dokument %2: %3 (wartość %4, zapłacono "
-                          "%5). Zapisać mimo to?")
-        .arg(bezZnaku(n.kwota), n.dokument, bezZnaku(n.pozostalo()), bezZnaku(n.wartosc), bezZnaku(n.zaplacono));
+    const auto kwotaTekst = [](Money m) { return m.format().replace(u' ', QChar(0x00A0)); };
+    const Money zaplacono = z->zaplaconoBezZastepowanych();
+    const Money pozostalo = Pozostalo(z->rodzaj, z->wartosc, zaplacono);
+    const QString figury =
+        QStringLiteral("(wartość %1, zapłacono %2)").arg(kwotaTekst(z->wartosc), kwotaTekst(zaplacono));
+    const Kierunek kierunek = KierunekZaplaty(z->rodzaj, z->wartosc);
+    if (kierunek == Kierunek::Brak && z->wartosc != Money()) {
+        // Money to receive: what our rows paid on it stays as it was.
+        if (kwota == z->zastepowane)
+            return ZgodaRozliczenia::Tak;
+        rozmowa.komunikat(core::MessageBox::Warning, tytul,
+                          QStringLiteral("Dokumentu %1 nie rozlicza się wypłatą: do zapłaty %2 %3 to kwota do "
+                                         "otrzymania. Wybierz inny dokument albo usuń rozliczenie.")
+                              .arg(z->dokument, kwotaTekst(pozostalo), figury));
+        return ZgodaRozliczenia::Odmowa;
+    }
+    const Money poZapisie = z->zaplaconoPrzy(z->powiazane - z->zastepowane + kwota);
+    const bool ponad = z->wartosc < Money() ? kwota < Money() && poZapisie < z->wartosc
+                                            : kwota > Money() && poZapisie > z->wartosc;
+    if (!ponad)
+        return ZgodaRozliczenia::Tak;
+    const QString pytanie = QStringLiteral("Kwota %1 przekracza kwotę pozostałą do zapłaty za dokument %2: %3 %4. "
+                                           "Zapisać mimo to?")
+                                .arg(kwotaTekst(kwota < Money() ? -kwota : kwota), z->dokument, kwotaTekst(pozostalo),
+                                     figury);
+    return rozmowa.pytanie(core::MessageBox::Question, tytul, pytanie, false) ? ZgodaRozliczenia::Tak
+                                                                               : ZgodaRozliczenia::Rezygnacja;
 }
 
 } // namespace cash

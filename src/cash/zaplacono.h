@@ -17,6 +17,7 @@
 #include <vector>
 
 namespace platform::db { class Database; }
+namespace core { class Rozmowa; }
 
 namespace cash {
 
@@ -41,7 +42,7 @@ struct ZaplataDokumentu {
     QString dokument;            // as its program shows it: "FV 2/12/2026", a purchase by the supplier's number
     platform::Money wartosc;     // its value (gross; net for a contract bill), rounded to grosze
     platform::Money zapisano;    // the stored paid amount as stored; nothing recorded counts as 0
-    platform::Money powiazane;   // what every linked row pays now
+    platform::Money powiazane;   // what every linked row pays now, each as it is shown (in grosze)
     platform::Money zastepowane; // of which the rows a save replaces pay (WierszeZastepowane)
 
     // What the stored amount, as the list shows it (rounded to grosze),
@@ -107,18 +108,44 @@ platform::Money Grosze(platform::Money kwota);
 // rounds by Money::roundHalfEven2. NULL stays NULL.
 QString GroszeSql(const QString &kolumna);
 
-// What is left to pay on a settled document of value `wartosc` with
-// `zaplacono` paid (nothing recorded counts as 0), each rounded to grosze
-// first: the value less the paid amount; for a document of a negative value
-// (a sales correction, paid back by payouts) the paid amount less the
+// Which of this program's documents pay a settled document: receipts (a
+// KP, an inflow statement line) or payouts (a KW, an outflow line, a
+// transfer); or none.
+enum class Kierunek { Brak, Wplaty, Wyplaty };
+
+// The one rule of direction, by the document's kind and the sign of its
+// value rounded to grosze: a sales document of a positive value is paid by
+// receipts, one of a negative value (a correction) is paid back by payouts;
+// a purchase document or a contract bill of a positive value is paid by
+// payouts, one of a negative value (a supplier's credit note, a bill
+// reversed) is money to receive that none of ours pays; nor is a document
+// whose value rounds to 0,00. Every list of documents to settle offers only
+// those of its editor's direction, in a new document and a corrected one
+// alike, and a save refuses a payout of money to receive (ZgodaNaRozliczenie).
+Kierunek KierunekZaplaty(const QString &rodzaj, platform::Money wartosc);
+// The direction of a cash document or a statement line of kind `rodzaj`
+// (kKP a receipt, else a payout).
+Kierunek KierunekDokumentu(const QString &rodzaj);
+// The same rule in SQL: whether a document of kind `rodzaj` whose value is
+// the expression `wartosc` (ten-thousandths) is paid in direction `k`.
+QString KierunekSql(const QString &rodzaj, const QString &wartosc, Kierunek k);
+
+// What is left to pay on a settled document of kind `rodzaj` and value
+// `wartosc` with `zaplacono` paid (nothing recorded counts as 0), each
+// rounded to grosze first, told in the document's own direction: the value
+// less the paid amount; for a sales correction (a negative value, paid back
+// by payouts, so its paid amount goes below zero) the paid amount less the
 // value (platform::pozostaloDoZaplaty). Above 0 while something is due, 0
-// when it is paid, below 0 when overpaid. What the settlements list shows
-// as due, what a hand-over fills and what decides whether a document is
-// still offered for settling.
-platform::Money Pozostalo(platform::Money wartosc, platform::Money zaplacono);
+// when it is paid, below 0 when overpaid or, for a purchase or a bill of a
+// negative value, while money is to be received. What the settlements list
+// shows as due, what a hand-over fills, what the overpay question names and
+// what decides whether a document is still offered for settling.
+platform::Money Pozostalo(const QString &rodzaj, platform::Money wartosc, platform::Money zaplacono);
 // The same in SQL, by the same routine (the connection's function
-// Pozostalo): over two expressions of ten-thousandths, NULL counting as 0.
-QString PozostaloSql(const QString &wartosc, const QString &zaplacono);
+// Pozostalo): `rodzaj` an SQL expression of the kind (a column, or a kind
+// quoted by platform::db::sqlQuote), the others expressions of
+// ten-thousandths, NULL counting as 0.
+QString PozostaloSql(const QString &rodzaj, const QString &wartosc, const QString &zaplacono);
 // The one rule of "due": a document is unpaid, listed under "Niezapłacone"
 // and offered for settling, while something is left to pay on it; paid
 // ("Zapłacone") when nothing is. A document whose value rounds to 0,00 is
@@ -126,34 +153,24 @@ QString PozostaloSql(const QString &wartosc, const QString &zaplacono);
 inline bool DoZaplaty(platform::Money pozostalo) { return pozostalo > platform::Money(); }
 // The same in SQL over the expression of what is left.
 QString DoZaplatySql(const QString &pozostalo);
-// The sign of a settled document's value as its lists test it: rounded to
-// grosze, so a value of -0,0050 is neither a sale nor a correction.
-QString ZnakWartosciSql(const QString &wartosc, bool ujemna);
 
-// A save about to pay a settled document more than is left to pay on it.
-struct Nadplata {
-    QString dokument;
-    platform::Money wartosc;     // its value, rounded to grosze
-    platform::Money zaplacono;   // paid without the rows the save replaces (the list's figure for a new one)
-    platform::Money kwota;       // what the saved rows pay
-    platform::Money pozostalo() const { return wartosc - zaplacono; }
-};
-
-// Whether the rows a save writes, paying `ma` in receipts and `wn` in
-// payouts to the document the link names, pay more than is left to pay on
-// it: the paid amount they leave it with (ZaplataDokumentu::zaplaconoPrzy,
-// what the write-back will store, the rows `zastepowane` replaced) beyond
-// its value. Counted as the write-back counts: a sales document by receipts
-// less payouts, the others by payouts; a document of a negative value (a
-// sales correction) is paid below zero. Nothing when they pay no more than is left, pay nothing in
-// the document's direction, or the link names no existing document.
-std::optional<Nadplata> NadplataRozliczenia(platform::db::Database &db, const QVariant &rodzaj,
-                                            const QVariant &rejestr, const QVariant &numer, platform::Money ma,
-                                            platform::Money wn, const WierszeZastepowane &zastepowane);
-// "Kwota 1 231,00 przekracza kwotę pozostałą do zapłaty za dokument
-// FV 2/12/2026: 0,00 (wartość 2 460,00, zapłacono 2 460,00). Zapisać mimo
-// to?", amounts without their sign, each kept on one line (its thousands
-// grouped by a non-breaking space).
-QString PytanieNadplata(const Nadplata &n);
+// What a save asks or refuses before it writes rows that pay `ma` in
+// receipts and `wn` in payouts to the document the link names (the rows
+// `zastepowane` replaced), counted as the write-back counts them (a sales
+// document by receipts less payouts, the others by payouts):
+// - money to receive (a purchase or a bill of a negative value) that the
+//   rows would pay otherwise than the replaced rows did: refused, with a
+//   message naming its figures;
+// - a paid amount left beyond the value (below it for a sales correction):
+//   asked, "Kwota 1 231,00 przekracza kwotę pozostałą do zapłaty za
+//   dokument FV 2/12/2026: 0,00 (wartość 2 460,00, zapłacono 2 460,00).
+//   Zapisać mimo to?".
+// Every figure of the document is told with its sign, as the settlements
+// list shows it; the amount the rows pay without one. Throws DbError.
+enum class ZgodaRozliczenia { Tak, Rezygnacja, Odmowa };
+ZgodaRozliczenia ZgodaNaRozliczenie(platform::db::Database &db, const QVariant &rodzaj, const QVariant &rejestr,
+                                    const QVariant &numer, platform::Money ma, platform::Money wn,
+                                    const WierszeZastepowane &zastepowane, core::Rozmowa &rozmowa,
+                                    const QString &tytul);
 
 } // namespace cash

@@ -28,73 +28,47 @@ QList<QPair<QString, QString>> ZrodloRodzajeBiezace()
     return ZrodloRodzaje(PrgFaktury, PrgSprzedaz, PrgZakupy, PrgUmowy);
 }
 
-QString ZrodloRejestrySql(const QString &rodzaj)
-{
-    if (rodzaj == kZrodloSprzedaz)
-        return QStringLiteral("SELECT Indrsp, Nazwa FROM swrsp WHERE Dokumenty <> 'FPRO;' ORDER BY Nazwa");
-    if (rodzaj == kZrodloZakupy)
-        return QStringLiteral("SELECT Indrza, Nazwa FROM swrza ORDER BY Nazwa");
-    if (rodzaj == kZrodloUmowy)
-        return QStringLiteral("SELECT Indrum, Nazwa FROM swrum ORDER BY Nazwa");
-    return {};
-}
-
 ZapytanieZrodla ZrodloDokumentySql(const QString &rodzaj, qint64 rejestr, bool poprawa, qint32 indkon,
                                    qint32 indbio)
 {
     ZapytanieZrodla z;
     z.params << rejestr;
     QString sql;
-    // What is left to pay and whether a new transfer may still be made for
-    // the document, by the rule every list of settled documents follows.
-    const auto doZaplaty = [](const QString &wartosc, const QString &zaplacono) {
-        return cash::PozostaloSql(wartosc, zaplacono);
+    // Every list of settled documents offers by one rule: documents paid by
+    // payouts, in a new transfer and a corrected one alike; a new transfer
+    // only those with something left to pay.
+    const auto kolumnaDoZaplaty = [&](const QString &wartosc, const QString &zaplacono) {
+        return cash::PozostaloSql(platform::db::sqlQuote(rodzaj), wartosc, zaplacono);
     };
-    // A purchase or a bill of a negative value is the supplier's or the
-    // person's to pay back, never one a transfer pays.
-    const auto niezaplacony = [&doZaplaty](const QString &wartosc, const QString &zaplacono) {
-        return QStringLiteral(" AND ") + cash::DoZaplatySql(doZaplaty(wartosc, zaplacono));
-    };
-    const auto dodatni = [](const QString &wartosc) {
-        return QStringLiteral(" AND %1 >= 0").arg(cash::GroszeSql(wartosc));
-    };
-    if (rodzaj == kZrodloSprzedaz) {
-        const QString brutto = QStringLiteral("fadok.WartBrutto");
-        const QString zaplacono = QStringLiteral("fadok.Zaplacono");
-        // A correction's refund still due, as a positive amount: what was
-        // paid back (below zero) less its value.
-        sql = QStringLiteral("SELECT fadok.Numer, fadok.Numer, %1, swkon.Symbol FROM fadok, swkon WHERE "
-                             "fadok.Indkon = swkon.Indkon AND fadok.Indrsp = ? AND %2")
-                  .arg(doZaplaty(brutto, zaplacono), cash::ZnakWartosciSql(brutto, true));
+    const auto warunki = [&](const QString &wartosc, const QString &zaplacono) {
+        QString w = QStringLiteral(" AND ") + cash::KierunekSql(rodzaj, wartosc, cash::Kierunek::Wyplaty);
         if (!poprawa)
-            sql += niezaplacony(brutto, zaplacono);
+            w += QStringLiteral(" AND ") + cash::DoZaplatySql(kolumnaDoZaplaty(wartosc, zaplacono));
+        return w;
+    };
+    if (rodzaj == kZrodloSprzedaz || rodzaj == kZrodloZakupy) {
+        const bool spr = rodzaj == kZrodloSprzedaz;
+        const QString tabela = spr ? QStringLiteral("fadok") : QStringLiteral("zadok");
+        const QString brutto = tabela + QStringLiteral(".WartBrutto");
+        const QString zaplacono = tabela + QStringLiteral(".Zaplacono");
+        sql = QStringLiteral("SELECT %1.Numer, %1.%2, %3, swkon.Symbol FROM %1, swkon WHERE %1.Indkon = "
+                             "swkon.Indkon AND %1.%4 = ?")
+                  .arg(tabela, spr ? QStringLiteral("Numer") : QStringLiteral("Numdok"),
+                       kolumnaDoZaplaty(brutto, zaplacono), spr ? QStringLiteral("Indrsp") : QStringLiteral("Indrza"))
+            + warunki(brutto, zaplacono);
         if (indkon > 0) {
             sql += QStringLiteral(" AND swkon.Indkon = ?");
             z.params << indkon;
         }
-        sql += QStringLiteral(" ORDER BY fadok.rok, fadok.miesiac, Val(fadok.Numer), fadok.Numer");
-    } else if (rodzaj == kZrodloZakupy) {
-        const QString brutto = QStringLiteral("zadok.WartBrutto");
-        const QString zaplacono = QStringLiteral("zadok.Zaplacono");
-        sql = QStringLiteral("SELECT zadok.Numer, zadok.Numdok, %1, swkon.Symbol FROM zadok, swkon WHERE "
-                             "zadok.Indkon = swkon.Indkon AND zadok.Indrza = ?")
-                  .arg(doZaplaty(brutto, zaplacono));
-        if (!poprawa)
-            sql += niezaplacony(brutto, zaplacono) + dodatni(brutto);
-        if (indkon > 0) {
-            sql += QStringLiteral(" AND swkon.Indkon = ?");
-            z.params << indkon;
-        }
-        sql += QStringLiteral(" ORDER BY zadok.rok, zadok.miesiac, Val(zadok.Numer), zadok.Numer");
+        sql += QStringLiteral(" ORDER BY %1.rok, %1.miesiac, Val(%1.Numer), %1.Numer").arg(tabela);
     } else if (rodzaj == kZrodloUmowy) {
         const QString netto = QStringLiteral("umrch.WartNetto");
         const QString zaplacono = QStringLiteral("umrch.Zaplacono");
         sql = QStringLiteral("SELECT umrch.Numer, umrch.Numer, %1, swbio.Nazwisko FROM umrch, umumo, swbio WHERE "
                              "umrch.Indrum = umumo.Indrum AND umrch.Numumo = umumo.Numer AND umumo.Indbio = "
                              "swbio.Indbio AND umrch.Indrum = ?")
-                  .arg(doZaplaty(netto, zaplacono));
-        if (!poprawa)
-            sql += niezaplacony(netto, zaplacono) + dodatni(netto);
+                  .arg(kolumnaDoZaplaty(netto, zaplacono))
+            + warunki(netto, zaplacono);
         if (indbio > 0) {
             sql += QStringLiteral(" AND swbio.Indbio = ?");
             z.params << indbio;
@@ -132,35 +106,27 @@ QString dzien(const QVariant &v)
     return v.toDate().toString(QLatin1StringView(platform::kShortDateFormat));
 }
 
-// What is still due: the one paid figure, as the document lists show it
-// (for a sales correction the refund still due, above zero while unpaid).
-Money doZaplaty(Database &db, const QString &rodzaj, qint64 rejestr, const QString &numer, const RecordSet &rs)
-{
-    if (const std::optional<cash::ZaplataDokumentu> z = cash::Zaplata(db, rodzaj, rejestr, numer))
-        return z->pozostalo();
-    return cash::Pozostalo(Money::fromRaw(rs.integer(QStringLiteral("Wartosc"))),
-                           Money::fromRaw(rs.integer(QStringLiteral("Zaplacono"))));
-}
-
 } // namespace
 
 std::optional<ZrodloDokument> ZrodloDokumentOdczyt(Database &db, const QString &rodzaj, qint64 rejestr,
                                                    const QString &numer)
 {
     ZrodloDokument d;
+    // What is still due: the one paid figure, as the document lists show it.
+    const std::optional<cash::ZaplataDokumentu> zaplata = cash::Zaplata(db, rodzaj, rejestr, numer);
+    if (!zaplata)
+        return std::nullopt;
     if (rodzaj == kZrodloSprzedaz || rodzaj == kZrodloZakupy) {
         const bool spr = rodzaj == kZrodloSprzedaz;
         const RecordSet rs = db.snapshot(
-            spr ? QStringLiteral("SELECT WartBrutto AS Wartosc, ifnull(Zaplacono, 0) AS Zaplacono, Indkon, Nazkon, "
-                                 "Adrkon, Inddok, Numer AS Nr, Datawyst AS Dzien FROM fadok WHERE Indrsp = ? AND "
-                                 "Numer = ?")
-                : QStringLiteral("SELECT WartBrutto AS Wartosc, ifnull(Zaplacono, 0) AS Zaplacono, Indkon, Nazkon, "
-                                 "Adrkon, Inddok, Numdok AS Nr, Data AS Dzien FROM zadok WHERE Indrza = ? AND "
-                                 "Numer = ?"),
+            spr ? QStringLiteral("SELECT Indkon, Nazkon, Adrkon, Inddok, Numer AS Nr, Datawyst AS Dzien FROM fadok "
+                                 "WHERE Indrsp = ? AND Numer = ?")
+                : QStringLiteral("SELECT Indkon, Nazkon, Adrkon, Inddok, Numdok AS Nr, Data AS Dzien FROM zadok "
+                                 "WHERE Indrza = ? AND Numer = ?"),
             {rejestr, numer});
         if (rs.isEmpty())
             return std::nullopt;
-        d.kwota = doZaplaty(db, rodzaj, rejestr, numer, rs);
+        d.kwota = zaplata->pozostalo();
         d.indkon = qint32(rs.integer(QStringLiteral("Indkon")));
         d.nazwa = rs.text(QStringLiteral("Nazkon"));
         d.adres = rs.text(QStringLiteral("Adrkon"));
@@ -179,7 +145,7 @@ std::optional<ZrodloDokument> ZrodloDokumentOdczyt(Database &db, const QString &
     }
     if (rodzaj == kZrodloUmowy) {
         const RecordSet rs = db.snapshot(
-            QStringLiteral("SELECT umrch.WartNetto AS Wartosc, ifnull(umrch.Zaplacono, 0) AS Zaplacono, swbio.Indbio, "
+            QStringLiteral("SELECT swbio.Indbio, "
                            "swbio.Nazwisko, swbio.Imie, swbio.Kod, swbio.Miejscowosc, swbio.Ulica, swbio.Nrdomu, "
                            "umrch.Numer AS Nr, umrch.Data AS Dzien FROM umrch, umumo, swbio WHERE umrch.Indrum = ? "
                            "AND umrch.Numer = ? AND umrch.Indrum = umumo.Indrum AND umrch.Numumo = umumo.Numer "
@@ -187,7 +153,7 @@ std::optional<ZrodloDokument> ZrodloDokumentOdczyt(Database &db, const QString &
             {rejestr, numer});
         if (rs.isEmpty())
             return std::nullopt;
-        d.kwota = doZaplaty(db, rodzaj, rejestr, numer, rs);
+        d.kwota = zaplata->pozostalo();
         d.indbio = qint32(rs.integer(QStringLiteral("Indbio")));
         d.tytul = QStringLiteral("Rachunek Nr ") + rs.text(QStringLiteral("Nr")) + QStringLiteral(" z dnia ")
             + dzien(rs.value(QStringLiteral("Dzien")));

@@ -34,23 +34,21 @@ QList<QPair<QString, QString>> ZrodloRodzaje(bool faktury, bool sprzedaz, bool z
 // The same from the program context.
 QList<QPair<QString, QString>> ZrodloRodzajeBiezace();
 
-// The register list of a kind (id, name); "" for none or an unknown kind.
-QString ZrodloRejestrySql(const QString &rodzaj);
-
 struct ZapytanieZrodla {
     QString sql;          // empty for an unknown kind
     QVariantList params;
 };
-// The documents of register `rejestr` of the kind that a new transfer may
-// be made for (unpaid ones: no paid amount recorded, or something left to
-// pay by cash::Pozostalo, so a correction paid back in part is among them
-// and one paid back in full is not; a purchase or bill of a negative value
-// never; every sales correction of the register while `poprawa`), restricted to the contractor `indkon` (sales,
-// purchases) or the person `indbio` (contract bills) when above 0, in the
-// document order. Columns: Numer, the shown number, the amount still due
-// (ten-thousandths, whole grosze: cash::PozostaloSql, for a sales
-// correction the refund still due, above zero while unpaid), the
-// contractor's symbol or the person's surname.
+// The documents of register `rejestr` of the kind a transfer may be made
+// for: those paid by payouts (cash::KierunekZaplaty: sales corrections,
+// purchase documents and contract bills of a positive value), in a new
+// transfer and a corrected one (`poprawa`) alike; a new one only those with
+// something left to pay (cash::DoZaplaty over cash::Pozostalo). Restricted
+// to the contractor `indkon` (sales, purchases) or the person `indbio`
+// (contract bills) when above 0, in the document order. Columns: Numer,
+// the shown number, the amount still due (ten-thousandths, whole grosze:
+// cash::PozostaloSql, for a sales correction the refund still due), the
+// contractor's symbol or the person's surname. The register lists are the
+// cash document's (cash::RozliczenieRejestrySql).
 ZapytanieZrodla ZrodloDokumentySql(const QString &rodzaj, qint64 rejestr, bool poprawa, qint32 indkon,
                                    qint32 indbio);
 
@@ -65,8 +63,8 @@ std::vector<ZrodloWpis> ZrodloDokumenty(platform::db::Database &db, const QStrin
 
 // What the chosen document fills in the transfer.
 struct ZrodloDokument {
-    Money kwota;          // still due (cash::Pozostalo); for a sales correction the refund
-                          // still due, paid back less the value
+    Money kwota;          // still due (cash::Pozostalo), as the lists show it; for a sales
+                          // correction the refund still due, paid back less the value
     qint32 indkon = 0;    // the document's contractor (SPR, ZAK)
     qint32 indbio = 0;    // the contract's person (RUM)
     QString nazwa;        // payee name and address: the contractor's or person's

@@ -140,6 +140,7 @@ private slots:
     void rozliczenieNowe();
     void rozliczanyZaplaconyWMiedzyczasie();
     void rozliczeniePoprawa();
+    void kierunekWPoprawie();
     void przekazanieZRozrachunkow();
     void rsBank();
     void rsBankPytanieZEnterem();
@@ -867,6 +868,80 @@ void TestDokBadok::rozliczeniePoprawa()
     QVERIFY(!p->PozycjaNiedodana());
     // The correction mode lists the register's positive invoices, paid or not.
     QCOMPARE(p->cmbZNumer->entryCount(), 2);
+}
+
+// Money to receive is paid out by no statement line: a corrected outflow
+// lists the purchase and contract registers' documents to pay, never a
+// supplier's credit note or a bill of a negative value, and saves the one
+// it chose, the credit's paid amount untouched. An inflow on an invoice
+// with -10,00 recorded asks with the list's figures, each with its sign.
+void TestDokBadok::kierunekWPoprawie()
+{
+    BankOkna b;
+    dokumenty(b);
+    b.db().execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Numdok, Inddok, Indkon, Nazkon, Adrkon, "
+                                  "WartBrutto, Zaplacono, rok, miesiac, Data) VALUES (4, 'ZK981', 'ZK-981', 'FKZ', 1, "
+                                  "'Alfa', '', -500000, NULL, 2016, 3, '2016-03-02'), (4, 'Z1', 'Z1', 'FZ', 1, "
+                                  "'Alfa', '', 300000, NULL, 2016, 3, '2016-03-02')"));
+    b.db().execute(QStringLiteral("INSERT INTO swbio (Indbio, Nazwisko, Imie, Indgzb, Aktywny, Indoso, Datazap) "
+                                  "VALUES (8, 'Nowak', 'Jan', 1, 1, 'AD', '2016-01-01 12:00:00')"));
+    b.db().execute(QStringLiteral("INSERT INTO umumo (Indrum, Numer, Indbio, Przedmiot) VALUES (5, 'U1', 8, 'Praca')"));
+    b.db().execute(QStringLiteral("INSERT INTO umrch (Indrum, Numer, Numumo, Inddok, WartNetto, Zaplacono, rok, "
+                                  "miesiac, Data) VALUES (5, 'RB1', 'U1', 'RU', -500000, NULL, 2016, 3, "
+                                  "'2016-03-04'), (5, 'R2', 'U1', 'RU', 300000, NULL, 2016, 3, '2016-03-04')"));
+    b.db().execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Indkon, Nazkon, Adrkon, WartBrutto, "
+                                  "Zaplacono, rok, miesiac, Datawyst) VALUES (3, 'F4', 'FV', 1, 'Alfa', '', 1000000, "
+                                  "-100000, 2016, 3, '2016-03-02')"));
+    b.dodaj(QStringLiteral("1"), d1503, {Bank::wn(20)}, zl(100));
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QStringLiteral("1"));
+    w->gridPoz->setRow(1);
+    w->cmdPozPopraw->click();
+    dokBAPOZ *p = pozycja(w);
+    QCOMPARE(p->windowTitle(), QStringLiteral("Operacja bankowa [Poprawa]"));
+    const auto wpisy = [p] {
+        QStringList l;
+        for (int i = 0; i < p->cmbZNumer->entryCount(); ++i)
+            l << p->cmbZNumer->entryText(i);
+        return l;
+    };
+    wybierz(p->cmbZRodzaj, QStringLiteral("Zakupy"));
+    wybierz(p->cmbZRejestr, QStringLiteral("Zakupy"));
+    QCOMPARE(wpisy(), QStringList{QStringLiteral("Z1  30,00  [ALFA]")});
+    wybierz(p->cmbZRodzaj, QStringLiteral("Umowy"));
+    wybierz(p->cmbZRejestr, QStringLiteral("Umowy"));
+    QCOMPARE(wpisy(), QStringList{QStringLiteral("R2  30,00  [Nowak]")});
+    wybierz(p->cmbZNumer, QStringLiteral("R2  30,00  [Nowak]"));
+    QCOMPARE(kwota(p->txtKwota), QStringLiteral("30.00"));
+    QVERIFY(p->DodajPozycje());
+    aktywne(w);
+    p->close();
+    QTRY_VERIFY(!w->EdytorPozycji());
+    QVERIFY(w->Zapisz());
+    QCOMPARE(b.zaplacono(QStringLiteral("umrch"), QStringLiteral("R2")), QStringLiteral("30.00"));
+    QCOMPARE(b.zaplacono(QStringLiteral("umrch"), QStringLiteral("RB1")), QStringLiteral("-"));
+    QCOMPARE(b.zaplacono(QStringLiteral("zadok"), QStringLiteral("ZK981")), QStringLiteral("-"));
+
+    // The invoice with -10,00 recorded: 110,01 asks; No stores nothing.
+    w = bank::WyciagBankowyOtworz(nullptr, QString());
+    w->txtData->setDate(d1503);
+    w->cmdPozNowa->click();
+    p = pozycja(w);
+    wybierz(p->cmbRodzaj, QStringLiteral("Przychód"));
+    wybierz(p->cmbZRodzaj, QStringLiteral("Sprzedaż"));
+    wybierz(p->cmbZRejestr, QStringLiteral("Sprzedaż"));
+    wybierz(p->cmbZNumer, QStringLiteral("F4  110,00  [ALFA]"));
+    wybierz(p->cmbIndopb, QStringLiteral("Wpłata"));
+    linia(p, QStringLiteral("110,01"));
+    aktywne(w);
+    p->close();
+    QTRY_VERIFY(!w->EdytorPozycji());
+    b.rozmowa.pytania.clear();
+    b.rozmowa.tak = {false};
+    QVERIFY(!w->Zapisz());
+    QCOMPARE(b.rozmowa.pytania,
+             QStringList{QStringLiteral("Kwota 110,01 przekracza kwotę pozostałą do zapłaty za dokument FV F4: 110,00 "
+                                        "(wartość 100,00, zapłacono -10,00). Zapisać mimo to?")});
+    QCOMPARE(b.zaplacono(QStringLiteral("fadok"), QStringLiteral("F4")), QStringLiteral("-10.00"));
 }
 
 // The settlements window's hand-over: a new line preset for the document;

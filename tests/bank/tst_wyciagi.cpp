@@ -49,6 +49,7 @@ private slots:
     void odmowy_data();
     void odmowy();
     void dwiePozycjeJednaFaktura();
+    void tenSamNumerDwaRejestry();
     void korektaPrzenosiRozliczenie();
     void nadplataPytaZKwotami();
     void zaplataInnegoProgramu();
@@ -371,6 +372,20 @@ void TestWyciagi::dwiePozycjeJednaFaktura()
     b.spojny();
 }
 
+// Two invoices of one number in two sales registers, settled by one
+// statement: both paid figures are written back, each with its own lines.
+void TestWyciagi::tenSamNumerDwaRejestry()
+{
+    Bank b;
+    b.db().execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, WartBrutto) VALUES (6, 'FV/1', 5000000)"));
+    b.dodaj(QStringLiteral("1/03/2016"), k1Marca,
+            {Bank::ma(100, QStringLiteral("FV/1")), Bank::linia(true, zl(40), cash::kSprzedaz, 6, QStringLiteral("FV/1"))});
+    QCOMPARE(b.db().scalar(QStringLiteral("SELECT group_concat(Indrsp || ':' || ifnull(Zaplacono, '-'), ' ') FROM "
+                                          "(SELECT Indrsp, Zaplacono FROM fadok WHERE Numer = 'FV/1' ORDER BY Indrsp)"))
+                 .toString(),
+             QStringLiteral("3:1000000 6:400000"));
+}
+
 // A correction moving a line from invoice A to invoice B: A no longer
 // counts it, B does; the header's sums follow the lines.
 void TestWyciagi::korektaPrzenosiRozliczenie()
@@ -468,7 +483,7 @@ void TestWyciagi::zaplataInnegoProgramu()
     };
     for (const Przypadek &p : {Przypadek{"FV/9", true, "200,00", ": 200,00 (wartość 200,02, zapłacono 0,02)",
                                          "200.02", "0.02"},
-                               Przypadek{"KF/1", false, "30,00", ": 30,00 (wartość 50,00, zapłacono 20,00)",
+                               Przypadek{"KF/1", false, "30,00", ": 30,00 (wartość -50,00, zapłacono -20,00)",
                                          "-50.00", "-20.00"}}) {
         const QString nr = QString::fromLatin1(p.numer);
         const std::optional<cash::RozliczanyDokument> d =

@@ -82,6 +82,8 @@ private slots:
     void rozliczenieWKolejnosciPrzekazania();
     void rozliczanyZniknal();
     void zaplataInnegoProgramu();
+    void kierunekWPoprawie_data();
+    void kierunekWPoprawie();
     void zapisNowegoILista();
     void bladnaData();
     void poprawaZostajeNaWierszu();
@@ -332,7 +334,27 @@ void TestDokKadok::zaplataInnegoProgramu()
         return w;
     };
 
-    dokKADOK *w = wybierz(QStringLiteral("KP"), 1, QStringLiteral("F9"));
+    // An invoice on which -10,00 is recorded: the figures of the question
+    // are the list's, each with its sign.
+    e.db().execute(QStringLiteral("INSERT INTO fadok (Indrsp, Numer, Inddok, Indkon, Nazkon, Adrkon, WartBrutto, "
+                                  "Zaplacono, rok, miesiac, Datawyst) VALUES (3, 'F8', 'FV', 1, 'Alfa', '', 1000000, "
+                                  "-100000, 2024, 5, '2024-05-02')"));
+    dokKADOK *w = wybierz(QStringLiteral("KP"), 1, QStringLiteral("F8"));
+    QVERIFY2(wpisy.contains(QStringLiteral("F8  110,00  [ALFA]")), qPrintable(wpisy.join(u'|')));
+    QCOMPARE(kwota(w->txtKwota), QStringLiteral("110.00"));
+    w->txtKwota->selectAll();
+    QTest::keyClicks(w->txtKwota, QStringLiteral("110,01"));
+    e.boxes.odpowiedz = core::MessageBox::No;
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(e.boxes.texts(),
+             QStringList{QStringLiteral("Kwota 110,01 przekracza kwotę pozostałą do zapłaty za dokument FV F8: 110,00 "
+                                        "(wartość 100,00, zapłacono -10,00). Zapisać mimo to?")});
+    QCOMPARE(e.ile(QStringLiteral("SELECT Zaplacono FROM fadok WHERE Numer = 'F8'")), -100000);
+    w->close();
+    e.boxes.shown.clear();
+    e.boxes.odpowiedz = core::MessageBox::Ok;
+
+    w = wybierz(QStringLiteral("KP"), 1, QStringLiteral("F9"));
     QVERIFY2(wpisy.contains(QStringLiteral("F9  200,00  [ALFA]")), qPrintable(wpisy.join(u'|')));
     QCOMPARE(kwota(w->txtKwota), QStringLiteral("200.00"));
     QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
@@ -351,7 +373,7 @@ void TestDokKadok::zaplataInnegoProgramu()
     QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
     QCOMPARE(e.boxes.texts(),
              QStringList{QStringLiteral("Kwota 50,00 przekracza kwotę pozostałą do zapłaty za dokument FK K9: 30,00 "
-                                        "(wartość 50,00, zapłacono 20,00). Zapisać mimo to?")});
+                                        "(wartość -50,00, zapłacono -20,00). Zapisać mimo to?")});
     QVERIFY(forms_common::FormFind(QStringLiteral("dokKADOK")));
     QCOMPARE(e.ile(QStringLiteral("SELECT Zaplacono FROM fadok WHERE Numer = 'K9'")), -200000);
     // The due itself: saved without a question, nothing left due.
@@ -366,6 +388,102 @@ void TestDokKadok::zaplataInnegoProgramu()
     w = wybierz(QStringLiteral("KW"), 2, QString());
     QCOMPARE(wpisy, QStringList{QStringLiteral("K1  20,00  [ALFA]")});   // K9 is paid back
     w->close();
+}
+
+// Money to receive (a supplier's credit note, a contract bill of a negative
+// value) is paid out by no KW, new or corrected: correcting a KW lists the
+// register's documents to pay, never it, and saves what it chose; a KW an
+// older version linked to it keeps its paid figure when saved unchanged, a
+// changed payout is refused with the list's figures, and the link taken
+// away takes back only what the KW paid. The figures of the refusal are
+// the document's without the KW corrected, as the overpay question's are.
+void TestDokKadok::kierunekWPoprawie_data()
+{
+    QTest::addColumn<QString>("rodzaj");
+    QTest::addColumn<int>("rejestr");
+    QTest::addColumn<QString>("tabela");
+    QTest::addColumn<QString>("dokument");   // as the question names it
+    QTest::addColumn<QString>("wpis");       // the document to pay, as listed
+    QTest::newRow("faktura korygująca zakupu") << "ZAK" << 4 << "zadok" << "FKZ ZK-981" << "Z1  30,00  [ALFA]";
+    QTest::newRow("ujemny rachunek umowy") << "RUM" << 5 << "umrch" << "RU RB1" << "Z1  30,00  [Nowak]";
+}
+
+void TestDokKadok::kierunekWPoprawie()
+{
+    QFETCH(QString, rodzaj);
+    QFETCH(int, rejestr);
+    QFETCH(QString, tabela);
+    QFETCH(QString, dokument);
+    QFETCH(QString, wpis);
+    KasaOknaEnv e(QStringLiteral("E+W"), {QStringLiteral("XH"), QStringLiteral("YQ")});
+    core::PrgSprzedaz = true;
+    core::PrgUmowy = true;
+    sprzedaz(e.db());
+    e.db().execute(QStringLiteral("INSERT INTO swrza (Indrza, Nazwa) VALUES (4, 'Zakupy')"));
+    e.db().execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Numdok, Inddok, Indkon, Nazkon, Adrkon, "
+                                  "WartBrutto, Zaplacono, rok, miesiac, Data) VALUES (4, 'ZK981', 'ZK-981', 'FKZ', 1, "
+                                  "'Alfa', '', -500000, NULL, 2024, 5, '2024-05-02'), (4, 'Z1', 'Z1', 'FZ', 1, "
+                                  "'Alfa', '', 300000, NULL, 2024, 5, '2024-05-02')"));
+    e.db().execute(QStringLiteral("INSERT INTO swrum (Indrum, Nazwa) VALUES (5, 'Umowy')"));
+    e.db().execute(QStringLiteral("INSERT INTO swbio (Indbio, Nazwisko, Imie, Indgzb, Aktywny, Indoso, Datazap) "
+                                  "VALUES (8, 'Nowak', 'Jan', 1, 1, 'AD', '2024-01-01 12:00:00')"));
+    e.db().execute(QStringLiteral("INSERT INTO umumo (Indrum, Numer, Indbio, Przedmiot) VALUES (5, 'U1', 8, 'Praca')"));
+    e.db().execute(QStringLiteral("INSERT INTO umrch (Indrum, Numer, Numumo, Inddok, WartNetto, Zaplacono, rok, "
+                                  "miesiac, Data) VALUES (5, 'RB1', 'U1', 'RU', -500000, NULL, 2024, 5, "
+                                  "'2024-05-04'), (5, 'Z1', 'U1', 'RU', 300000, NULL, 2024, 5, '2024-05-04')"));
+    const QString credyt = rodzaj == QLatin1String("ZAK") ? QStringLiteral("ZK981") : QStringLiteral("RB1");
+    const auto zaplacono = [&](const QString &numer) {
+        const QVariant v =
+            e.db().scalar(QStringLiteral("SELECT Zaplacono FROM %1 WHERE Numer = ?").arg(tabela), {numer});
+        return v.isNull() ? QStringLiteral("-") : platform::Money::fromRaw(v.toLongLong()).toPlainString();
+    };
+    e.dokument(QStringLiteral("1"), d0305, 1000, true, 0);
+    e.dokument(QStringLiteral("2"), d0405, 30, false, 1000);
+    // As an older version saved it: a payout of 50,00 linked to the credit,
+    // written into its paid amount.
+    e.dokument(QStringLiteral("3"), d0405, 50, false, 970);
+    e.db().execute(QStringLiteral("UPDATE kadok SET ZRodzaj = ?, ZRejestr = ?, ZNumer = ? WHERE Numer = '3'"),
+                   {rodzaj, rejestr, credyt});
+    e.db().execute(QStringLiteral("UPDATE %1 SET Zaplacono = 500000 WHERE Numer = ?").arg(tabela), {credyt});
+
+    e.boxes.odpowiedz = core::MessageBox::Yes;
+    dokKADOK *w = cash::DokumentKasowyOtworz(nullptr, QStringLiteral("2"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Dokument kasowy [Poprawa]"));
+    w->cmbZRodzaj->setValue(rodzaj);
+    w->cmbZRejestr->setValue(rejestr);
+    QStringList wpisy;
+    for (int i = 0; i < w->cmbZNumer->entryCount(); ++i)
+        wpisy << w->cmbZNumer->entryText(i);
+    QCOMPARE(wpisy, QStringList{wpis});
+    w->cmbZNumer->setValue(QStringLiteral("Z1"));
+    QCOMPARE(kwota(w->txtKwota), QStringLiteral("30.00"));
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY2(!forms_common::FormFind(QStringLiteral("dokKADOK")), qPrintable(e.boxes.texts().join(u'|')));
+    QCOMPARE(zaplacono(QStringLiteral("Z1")), QStringLiteral("30.00"));
+    QCOMPARE(zaplacono(credyt), QStringLiteral("50.00"));
+
+    // The older payout: its link stays; a changed amount is refused.
+    w = cash::DokumentKasowyOtworz(nullptr, QStringLiteral("3"));
+    QCOMPARE(w->cmbZNumer->value().toString(), credyt);
+    e.boxes.shown.clear();
+    w->txtKwota->selectAll();
+    QTest::keyClicks(w->txtKwota, QStringLiteral("60"));
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QCOMPARE(e.boxes.texts(),
+             QStringList{QStringLiteral("Dokumentu %1 nie rozlicza się wypłatą: do zapłaty -50,00 (wartość -50,00, "
+                                        "zapłacono 0,00) to kwota do otrzymania. Wybierz inny dokument albo usuń "
+                                        "rozliczenie.")
+                             .arg(dokument)});
+    QCOMPARE(forms_common::FormFind(QStringLiteral("dokKADOK")), w);
+    QCOMPARE(zaplacono(credyt), QStringLiteral("50.00"));
+    QCOMPARE(e.ile(QStringLiteral("SELECT Wn FROM kadok WHERE Numer = '3'")), 500000);
+    // Settling nothing, it is saved and the credit's figure loses what it paid.
+    e.boxes.shown.clear();
+    w->cmbZRodzaj->setValue(QVariant());
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokKADOK")));
+    QCOMPARE(zaplacono(credyt), QStringLiteral("0.00"));
+    QCOMPARE(e.ile(QStringLiteral("SELECT Wn FROM kadok WHERE Numer = '3'")), 600000);
 }
 
 // A new document saved: stored with its balances, the list shows it as

@@ -135,6 +135,8 @@ private slots:
     void jednaZaplata();
     void zeroDoZaplaty_data();
     void zeroDoZaplaty();
+    void usunietyUlamekGrosza();
+    void tenSamNumerDwaRejestry();
 };
 
 void TestRozliczenie::rodzaje_data()
@@ -401,7 +403,10 @@ void TestRozliczenie::jednaZaplata_data()
         << "(wartość 200,02, zapłacono 0,02)" << "200.0200";
     QTest::newRow("KF -50,00, zapłacono -20,00")
         << "SPR" << "H/8" << qint64(-500000) << qint64(-200000) << "KW" << true << "30,00"
-        << "(wartość 50,00, zapłacono 20,00)" << "-50.0000";
+        << "(wartość -50,00, zapłacono -20,00)" << "-50.0000";
+    QTest::newRow("FV 100,00, zapłacono -10,00")
+        << "SPR" << "H/9" << qint64(1000000) << qint64(-100000) << "KP" << false << "110,00"
+        << "(wartość 100,00, zapłacono -10,00)" << "100.0000";
     QTest::newRow("zakup 100,00, zapłacono 40,00")
         << "ZAK" << "HZ3" << qint64(1000000) << qint64(400000) << "KW" << true << "60,00"
         << "(wartość 100,00, zapłacono 40,00)" << "100.0000";
@@ -536,6 +541,57 @@ void TestRozliczenie::zeroDoZaplaty()
         if (wartosc < 0)
             QCOMPARE(wPrzelewie(true), oferowany);
     }
+}
+
+// The paid amount is the sum of the linked rows as they are shown: an
+// older KP stored with a fraction of a grosz (45,5050, shown 45,50) deleted
+// while a statement line of 54,51 stays linked leaves 54,51 paid and 45,50
+// due, what the line and the value show.
+void TestRozliczenie::usunietyUlamekGrosza()
+{
+    Kasa k;
+    dokumentyInnychProgramow(k.db());
+    dokumentCzterechMiejsc(k.db(), cash::kSprzedaz, QStringLiteral("U/1"), 1000100, qint64(1000100));
+    fixture::addCashDoc(k.db(), k.rejestr.id, QStringLiteral("1"), QDate(2024, 5, 6), qint64(455050), QVariant(), 0,
+                        455050);
+    k.db().execute(QStringLiteral("UPDATE kadok SET ZRodzaj = 'SPR', ZRejestr = 3, ZNumer = 'U/1'"));
+    k.db().execute(QStringLiteral("INSERT INTO bapoz (Indrba, Numer, Pozycja, Data, Indopb, Ma, Dotyczy, Nazkon, "
+                                  "ZRodzaj, ZRejestr, ZNumer, miesiac, rok) VALUES (1, 'W/1', 1, '2024-05-07', 1, "
+                                  "545100, '', '', 'SPR', 3, 'U/1', 5, 2024)"));
+    QCOMPARE(wierszListy(k.db(), cash::kSprzedaz, QStringLiteral("U/1")), QStringLiteral("0,00 ZA"));
+    QCOMPARE(cash::UsunDokumentKasowy(k.db(), k.rejestr, QStringLiteral("1"), QStringLiteral("AD"), false, k.rozmowa)
+                 .stan,
+             cash::UsuniecieDokumentu::Usuniety);
+    QCOMPARE(k.ile(QStringLiteral("SELECT Zaplacono FROM fadok WHERE Numer = 'U/1'")), 545100);
+    QCOMPARE(wierszListy(k.db(), cash::kSprzedaz, QStringLiteral("U/1")), QStringLiteral("45,50 NW"));
+}
+
+// Two documents of one number in two registers of one kind: a corrected KW
+// moving its link from the one to the other writes back both paid figures.
+void TestRozliczenie::tenSamNumerDwaRejestry()
+{
+    Kasa k;
+    dokumentyInnychProgramow(k.db());
+    k.db().execute(QStringLiteral("INSERT INTO swrza (Indrza, Nazwa) VALUES (7, 'Zakupy 2')"));
+    k.db().execute(QStringLiteral("INSERT INTO zadok (Indrza, Numer, Numdok, Indkon, WartBrutto, rok, miesiac, "
+                                  "Inddok, Data) VALUES (7, 'Z1', 'FA/90/24', 2, 500000, 2024, 5, 'FZ', "
+                                  "'2024-05-02')"));
+    k.dodaj(QStringLiteral("1"), QDate(2024, 5, 1), zl(1000));
+    cash::DokumentKasowy kw = Kasa::dokument(QStringLiteral("2"), QDate(2024, 5, 2), zl(20), zl(1000), cash::kKW);
+    kw.zRodzaj = cash::kZakup;
+    kw.zRejestr = 4;
+    kw.zNumer = QStringLiteral("Z1");
+    QCOMPARE(k.zapisz(kw).stan, cash::ZapisDokumentuWynik::Zapisany);
+    const auto zaplacone = [&] {
+        return k.db().snapshot(QStringLiteral("SELECT group_concat(Indrza || ':' || ifnull(Zaplacono, '-'), ' ') "
+                                              "FROM (SELECT Indrza, Zaplacono FROM zadok WHERE Numer = 'Z1' "
+                                              "ORDER BY Indrza)")).value(0).toString();
+    };
+    QCOMPARE(zaplacone(), QStringLiteral("4:200000 7:-"));
+    kw = k.wczytaj(QStringLiteral("2"));
+    kw.zRejestr = 7;
+    QCOMPARE(k.zapisz(kw).stan, cash::ZapisDokumentuWynik::Zapisany);
+    QCOMPARE(zaplacone(), QStringLiteral("4:0 7:200000"));
 }
 
 QTEST_GUILESS_MAIN(TestRozliczenie)

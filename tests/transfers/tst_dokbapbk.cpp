@@ -28,6 +28,7 @@ private slots:
     void odbiorcaStalyZDokumentem();
     void odbiorcaBezRachunku();
     void korektaSprzedazyZapisana();
+    void kierunekWPoprawie();
     void odbiorcaPrzestajeBycWybranym();
     void odbiorcaZostawiaWpisane();
     void kopiaWczesniejszego();
@@ -507,6 +508,52 @@ void TestDokBapbk::korektaSprzedazyZapisana()
     QCOMPARE(rs.integer("Kwota"), qint64(1000000));
     QCOMPARE(rs.text("ZRodzaj") + '/' + rs.text("ZRejestr") + '/' + rs.text("ZNumer"), QString("SPR/1/4"));
     QCOMPARE(rs.text("Tytulem"), QString("FK Nr 4 z dnia 05.03.2024"));
+}
+
+// Money to receive is the source of no transfer, new or corrected: a
+// corrected transfer lists the purchase and contract registers' documents
+// to pay, never a supplier's credit note or a bill of a negative value. The
+// sales registers are the cash desk's and the statement line's: one with no
+// document-kind list among them, the pro-forma one not.
+void TestDokBapbk::kierunekWPoprawie()
+{
+    Srodowisko s({"XH", "YQ"});
+    auto &db = s.db();
+    db.execute("INSERT INTO swrsp (Indrsp, Nazwa, Dokumenty) VALUES (1, 'Pro forma', 'FPRO;'), (2, 'Bez listy', NULL)");
+    db.execute("INSERT INTO swrza (Indrza, Nazwa) VALUES (1, 'Zakupy')");
+    db.execute("INSERT INTO zadok (Indrza, Numer, Numdok, Inddok, Data, Indkon, Nazkon, Adrkon, WartBrutto, rok, "
+               "miesiac) VALUES (1, 'ZK981', 'ZK-981', 'FKZ', '2024-03-02', 1, 'Alfa', '', -500000, 2024, 3), "
+               "(1, 'Z1', 'Z1', 'FZ', '2024-03-02', 1, 'Alfa', '', 300000, 2024, 3)");
+    db.execute("INSERT INTO swrum (Indrum, Nazwa) VALUES (1, 'Umowy')");
+    db.execute("INSERT INTO swbio (Indbio, Nazwisko, Imie, Indgzb, Aktywny, Indoso, Datazap) VALUES (8, 'Nowak', "
+               "'Jan', 1, 1, 'JK', '2024-01-01 00:00:00')");
+    db.execute("INSERT INTO umumo (Indrum, Numer, Indbio, Przedmiot) VALUES (1, 'U1', 8, 'Praca')");
+    db.execute("INSERT INTO umrch (Indrum, Numer, Numumo, WartNetto, rok, miesiac, Data) VALUES (1, 'RB1', 'U1', "
+               "-500000, 2024, 3, '2024-03-04'), (1, 'R2', 'U1', 300000, 2024, 3, '2024-03-04')");
+    db.execute("INSERT INTO bapbk (Indrpb, Numer, Data, miesiac, rok, Rodzaj, KonNazwa, KonRachLk, KonRachBank, "
+               "KonRachunek, Kwota, Indrch, Tytulem, Indoso, Datazap) VALUES (1, '1', '2024-03-10', 3, 2024, "
+               "'Standard', 'Alfa', '60', '10201026', '0000042270201111', 990000, 1, 'Czynsz', 'JK', "
+               "'2024-03-10 10:00:00')");
+    Okno o;
+    platform::db::RecordSet rs = db.snapshot("SELECT * FROM bapbk WHERE Numer = '1'");
+    o->PoprawBAPBK(rs);
+    QCOMPARE(o->windowTitle(), kTytulPoprawa);
+    const auto wpisy = [](platform::controls::WolCombo *c) {
+        QStringList l;
+        for (int i = 0; i < c->entryCount(); ++i)
+            l << c->entryText(i);
+        return l;
+    };
+    o->cmbZRodzaj->setValue("SPR");
+    QCOMPARE(wpisy(o->cmbZRejestr), QStringList{"Bez listy"});
+    o->cmbZRodzaj->setValue("ZAK");
+    o->cmbZRejestr->setValue(1);
+    QCOMPARE(wpisy(o->cmbZNumer), QStringList{"Z1  30,00  [ALFA]"});
+    o->cmbZRodzaj->setValue("RUM");
+    o->cmbZRejestr->setValue(1);
+    QCOMPARE(wpisy(o->cmbZNumer), QStringList{"R2  30,00  [Nowak]"});
+    o->cmbZNumer->setValue("R2");
+    QCOMPARE(o->txtKwota->money(), Money::fromUnits(30));
 }
 
 // The contractor chosen as payee stands behind the transfer only while it

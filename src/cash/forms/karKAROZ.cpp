@@ -226,7 +226,8 @@ RozliczanyWiersz karKAROZ::Biezacy() const
     w.rodzaj = v.at(KolRozRodzaj).toString();
     w.rejestr = qint32(v.at(KolRozRejestr).toLongLong());
     w.numer = v.at(KolRozNumer).toString();
-    w.korekta = w.naleznosc() && v.at(KolRozPrzychod).toLongLong() < 0;
+    w.kierunek = KierunekZaplaty(
+        w.rodzaj, platform::Money::fromRaw(v.at(w.naleznosc() ? KolRozPrzychod : KolRozRozchod).toLongLong()));
     return w;
 }
 

@@ -547,12 +547,14 @@ void groszeFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, platform::Money::fromRaw(sqlite3_value_int64(argv[0])).roundHalfEven2().raw());
 }
 
-// Pozostalo(value, paid): platform::pozostaloDoZaplaty of two amounts of
-// ten-thousandths, NULL counting as 0, so that the lists and the editors
-// work out what is due by one routine. A value that is not an integer (a
-// damaged row) gives NULL.
+// Pozostalo(value, paid, paid back): platform::pozostaloDoZaplaty of two
+// amounts of ten-thousandths, NULL counting as 0, and whether a negative
+// value is paid back (true when the third is a non-zero number), so that
+// the lists and the editors work out what is due by one routine. A value
+// that is not an integer (a damaged row) gives NULL.
 void pozostaloFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
+    const bool zwrot = sqlite3_value_int64(argv[2]) != 0;
     platform::Money m[2];
     for (int i = 0; i < 2; ++i) {
         const int type = sqlite3_value_type(argv[i]);
@@ -565,7 +567,7 @@ void pozostaloFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
         m[i] = platform::Money::fromRaw(sqlite3_value_int64(argv[i]));
     }
     try {
-        sqlite3_result_int64(ctx, platform::pozostaloDoZaplaty(m[0], m[1]).raw());
+        sqlite3_result_int64(ctx, platform::pozostaloDoZaplaty(m[0], m[1], zwrot).raw());
     } catch (const platform::MoneyRangeError &e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
@@ -921,7 +923,7 @@ void registerFunctions(sqlite3 *db, bool overrideLike)
     sqlite3_create_function_v2(db, "DateValue", 1, det, nullptr, dateValueFunction, nullptr,
                                nullptr, nullptr);
     sqlite3_create_function_v2(db, "Grosze", 1, det, nullptr, groszeFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "Pozostalo", 2, det, nullptr, pozostaloFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "Pozostalo", 3, det, nullptr, pozostaloFunction, nullptr, nullptr, nullptr);
     if (overrideLike) {
         sqlite3_create_function_v2(db, "like", 2, det, nullptr, likeFunction, nullptr, nullptr,
                                    nullptr);

@@ -30,7 +30,8 @@ inline constexpr int kValRevision = 2;
 
 // Registers Val, DateValue, Grosze (an amount of ten-thousandths rounded to
 // whole grosze by Money::roundHalfEven2; NULL stays NULL), Pozostalo (what
-// is left to pay, platform::pozostaloDoZaplaty; NULL counts as 0), LIKE (with the
+// is left to pay, platform::pozostaloDoZaplaty; NULL counts as 0; the third
+// argument says whether a negative value is paid back), LIKE (with the
 // wildcards * ? # [...]) and the PLCI collation on a connection. Database::open does it; the wizard calls it too.
 void registerFunctions(sqlite3 *db);
 // The same, with a choice about LIKE. The maintenance connections run only

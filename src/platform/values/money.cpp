@@ -220,11 +220,11 @@ Money Money::roundHalfEven2() const
     return fromRaw(m_raw < 0 ? -mag : mag);
 }
 
-Money pozostaloDoZaplaty(Money wartosc, Money zaplacono)
+Money pozostaloDoZaplaty(Money wartosc, Money zaplacono, bool zwrot)
 {
     const Money w = wartosc.roundHalfEven2();
     const Money z = zaplacono.roundHalfEven2();
-    return w < Money() ? z - w : w - z;
+    return zwrot && w < Money() ? z - w : w - z;
 }
 
 } // namespace platform

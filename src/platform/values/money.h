@@ -94,10 +94,13 @@ private:
 
 // What is left to pay on a document of value `wartosc` with `zaplacono`
 // paid, each rounded to whole grosze first: the value less the paid amount;
-// for a negative value (a correction, paid back) the paid amount less the
-// value. Above 0 while something is due, 0 when paid, below 0 when
-// overpaid. cash::Pozostalo and the SQL function Pozostalo both give it.
-Money pozostaloDoZaplaty(Money wartosc, Money zaplacono);
+// for a negative value paid back (`zwrot`, unless told otherwise: a
+// correction whose paid amount goes below zero as it is paid back) the paid
+// amount less the value. Above
+// 0 while something is due, 0 when paid, below 0 when overpaid; a negative
+// value not paid back (money to receive) stays below 0. cash::Pozostalo and
+// the SQL function Pozostalo both give it.
+Money pozostaloDoZaplaty(Money wartosc, Money zaplacono, bool zwrot = true);
 
 } // namespace platform
 

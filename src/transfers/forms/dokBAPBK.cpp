@@ -23,6 +23,7 @@
 #include "numbering/numbering.h"
 #include "transfers/zapisprzelewu.h"
 #include "transfers/zrodlo.h"
+#include "cash/rozliczenie.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -788,7 +789,7 @@ void dokBAPBK::cmbZRodzaj_Click()
     txtKwota->setValue(QVariant());
     cmbZRejestr->setBlockClick(true);
     cmbZRejestr->setDatabase(db());
-    cmbZRejestr->setSource(ZrodloRejestrySql(rodzaj));
+    cmbZRejestr->setSource(cash::RozliczenieRejestrySql(rodzaj));
     cmbZRejestr->clear();
     try {
         if (!rodzaj.isEmpty())
@@ -939,7 +940,7 @@ void dokBAPBK::PoprawBAPBK(RecordSet &rstDok)
             c->setBlockClick(true);
         cmbZRodzaj->setValue(rstDok.value(QStringLiteral("ZRodzaj")));
         cmbZRejestr->setDatabase(db());
-        cmbZRejestr->setSource(ZrodloRejestrySql(cmbZRodzaj->value().toString()));
+        cmbZRejestr->setSource(cash::RozliczenieRejestrySql(cmbZRodzaj->value().toString()));
         if (!cmbZRodzaj->value().isNull())
             cmbZRejestr->requery();
         cmbZRejestr->setValue(rstDok.value(QStringLiteral("ZRejestr")));
