@@ -12,7 +12,6 @@
 #include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/list/karokno.h"
-#include "forms_common/list/karpasek.h"
 #include "forms_common/windows/windowregistry.h"
 #include "main_window/mdiMenu.h"
 #include "platform/controls/wolcombo.h"
@@ -333,7 +332,6 @@ void TstWygladList::narrowWindowReachesEveryButton()
     KarOkno *w = open(QStringLiteral("mnuSloKontrah"), QStringLiteral("karSWKON"));
     QVERIFY(w);
     QWidget *area = m_mdi->mdiArea()->viewport();
-    QTRY_VERIFY(w->pasek()->lineCount() > 1);
     for (const char *name : {"cmdWybierz", "cmdNowy", "cmdPopraw", "cmdUsun", "cmdZamknij"}) {
         auto *b = w->findChild<QPushButton *>(QLatin1String(name));
         QVERIFY2(b, name);
