@@ -3,6 +3,7 @@
 
 #include "core/baza.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "platform/db/maintenance.h"

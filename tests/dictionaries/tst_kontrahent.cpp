@@ -525,9 +525,9 @@ void TestKontrahent::edytorBezZnakowSterujacych()
         QTest::keyClick(pole, Qt::Key_V, Qt::ControlModifier);
     }
     QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
-    const qint64 key = w->txtIndkon->text().toLongLong();
-    QVERIFY(key > 0);
-    const auto rs = t.db().snapshot(QStringLiteral("SELECT Nazwa, Skrot FROM swkon WHERE Indkon = ?"), {key});
+    QVERIFY(okna.zadane.isEmpty());
+    const auto rs = t.db().snapshot(QStringLiteral("SELECT Nazwa, Skrot FROM swkon"));
+    QCOMPARE(rs.rows().size(), std::size_t(1));
     QCOMPARE(rs.text(QStringLiteral("Nazwa")), nazwa);
     QCOMPARE(rs.text(QStringLiteral("Skrot")), skrot);
 }

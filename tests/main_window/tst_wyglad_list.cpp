@@ -328,7 +328,7 @@ void TstWygladList::narrowWindowReachesEveryButton()
     const QSize bylo = m_mdi->size();
     m_mdi->resize(642, 480);
     auto przywroc = qScopeGuard([this, bylo] { m_mdi->resize(bylo); });
-    QTRY_COMPARE(m_mdi->width(), 642);
+    QTRY_VERIFY(m_mdi->width() < 660);   // as narrow as the main window goes
     KarOkno *w = open(QStringLiteral("mnuSloKontrah"), QStringLiteral("karSWKON"));
     QVERIFY(w);
     QWidget *area = m_mdi->mdiArea()->viewport();

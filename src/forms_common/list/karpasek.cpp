@@ -74,7 +74,7 @@ QWidget *KarPasek::addBand(QWidget *content, int row)
         if (b.row == row && b.line >= 0)
             line = b.line;
     place(int(m_bands.size()), line);
-    if (width() > 0)
+    if (isVisible())
         zawin(width());
     updateGeometry();
     return frame;
@@ -124,8 +124,10 @@ std::vector<int> KarPasek::wantedWidths(int line) const
 {
     std::vector<int> widths;
     for (int b = 1; b <= bandCount(); ++b)
-        if (m_bands[std::size_t(b - 1)].line == line)
-            widths.push_back(m_zawiniety ? bandMinimumWidth(b) : bandWidth(b));
+        if (m_bands[std::size_t(b - 1)].line == line) {
+            const int wanted = m_wanted[std::size_t(b - 1)];
+            widths.push_back(m_zawiniety ? bandMinimumWidth(b) : wanted >= 0 ? wanted : bandWidth(b));
+        }
     return widths;
 }
 
@@ -202,6 +204,15 @@ QSize KarPasek::minimumSizeHint() const
 void KarPasek::resizeEvent(QResizeEvent *e)
 {
     QWidget::resizeEvent(e);
+    // A strip not shown yet has no width of its own (its bands are added
+    // before the window is laid out): it wraps once it is shown.
+    if (isVisible())
+        zawin(width());
+}
+
+void KarPasek::showEvent(QShowEvent *e)
+{
+    QWidget::showEvent(e);
     zawin(width());
 }
 
