@@ -4,6 +4,8 @@
 // change of a text changes it here too.
 
 #include "admin/firma.h"
+#include "core/bazacheck.h"
+#include "core/programsettings.h"
 #include "bank/badoklista.h"
 #include "bank/forms/dokBADOK.h"
 #include "bank/forms/dokBAPOZ.h"
@@ -45,6 +47,8 @@ private slots:
     void registers() { compare(); }
     void dictionaries_data();
     void dictionaries() { compare(); }
+    void core_data();
+    void core() { compare(); }
 
 private:
     static void addColumns()
@@ -412,6 +416,21 @@ void TstKomunikaty::dictionaries_data()
     QTest::newRow("kRamkaNowy") << dictionaries::kRamkaNowy << QStringLiteral("Nowy wpis");
     QTest::newRow("kTrybWlasciwosci") << dictionaries::kTrybWlasciwosci << QStringLiteral("Właściwości");
     QTest::newRow("kTrybNowy") << dictionaries::kTrybNowy << QStringLiteral("Nowy wpis");
+}
+
+void TstKomunikaty::core_data()
+{
+    addColumns();
+    core::FolderPakiet = QStringLiteral("/opt/zenkor");
+    QTest::newRow("KomunikatBrakBazomiraAktualizacja")
+        << core::KomunikatBrakBazomiraAktualizacja()
+        << "Nie można zlokalizować programu Bazomir (bazomir). Plik ten powinien znajdować się w katalogu programów "
+           "pakietu ZNK: /opt/zenkor";
+    QTest::newRow("KomunikatBrakBazomira")
+        << core::KomunikatBrakBazomira()
+        << "Nie można zlokalizować pliku: bazomir, plik ten powinien znajdować się w katalogu programów pakietu ZNK: "
+           "/opt/zenkor";
+    core::FolderPakiet.clear();
 }
 
 QTEST_MAIN(TstKomunikaty)

@@ -6,6 +6,7 @@
 #include "core/forms/bazalista.h"
 #include "core/errorreport.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "forms_common/formservices.h"
@@ -485,6 +486,10 @@ QString dlgBazaRejestr::BazaWskaz()
                                          core::PlikiBazy());
     if (path.isEmpty())
         return QString();
+    if (const QString zla = core::NazwaZnakiFormatuBlad(NazwaBazy(path)); !zla.isEmpty()) {
+        ask.komunikat(core::MessageBox::Information, core::ProgramTytul(), zla);
+        return QString();
+    }
     QString haslo, uzytkownik;
     const core::TekstWytrzyjNaKoncu wytrzyj(haslo);
     bool tylkoOdczyt = false;

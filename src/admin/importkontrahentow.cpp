@@ -22,7 +22,7 @@ using platform::db::Database;
 const std::array<KolumnaImportu, kPolImportu> &KolumnyImportu()
 {
     static const std::array<KolumnaImportu, kPolImportu> k = {{
-        {QStringLiteral("A.Nazwa kontrahenta* [255]"), 255},
+        {QStringLiteral("A.Nazwa kontrahenta* [255]"), 255, true},
         {QStringLiteral("B.Skrót nazwy [60]"), 60},
         {QStringLiteral("C.Symbol [10]"), 10},
         {QStringLiteral("D.Kod pocztowy [10]"), 10},
@@ -37,7 +37,7 @@ const std::array<KolumnaImportu, kPolImportu> &KolumnyImportu()
         {QStringLiteral("M.Odroczenie terminu płatności, w dniach [3]"), 3},
         {QStringLiteral("N.Email kontrahenta [255]"), 255},
         {QStringLiteral("O.Adres www kontrahenta [255]"), 255},
-        {QStringLiteral("P.Uwagi [255]"), 255},
+        {QStringLiteral("P.Uwagi [255]"), 255, true},
         {QStringLiteral("Q.Oznaczenie zewnętrzne kontrahenta [20]"), 20},
     }};
     return k;
@@ -361,24 +361,13 @@ QString WierszImportu::pole(int i) const
 namespace {
 
 // A field as it is stored: without format characters (a right-to-left
-// override would reverse what the user sees) and without control
-// characters but the line ends of a quoted field (a fixed-width export pads
-// its fields with zero bytes; a tab becomes a space), trimmed and cut to the
-// column's length.
-QString oczysc(const QString &poleZPliku, int dlugosc)
+// override would reverse what the user sees) and control characters (a
+// fixed-width export pads its fields with zero bytes; a tab becomes a
+// blank, and so do the line ends of a quoted field but in a column of
+// several lines), trimmed and cut to the column's length.
+QString oczysc(const QString &poleZPliku, const KolumnaImportu &kolumna)
 {
-    const QString pole = core::TekstBezZnakowFormatu(poleZPliku);
-    const auto sterujacy = [](QChar c) { return c.category() == QChar::Other_Control && c != u'\n' && c != u'\r'; };
-    if (std::none_of(pole.begin(), pole.end(), sterujacy))
-        return pole.trimmed().left(dlugosc).trimmed();
-    QString czyste;
-    czyste.reserve(pole.size());
-    for (const QChar c : pole)
-        if (!sterujacy(c))
-            czyste += c;
-        else if (c.isSpace())
-            czyste += u' ';
-    return czyste.trimmed().left(dlugosc).trimmed();
+    return core::TekstBezZnakowSterujacych(poleZPliku, kolumna.wiersze).trimmed().left(kolumna.dlugosc).trimmed();
 }
 
 } // namespace
@@ -412,7 +401,7 @@ Symulacja SymulacjaImportu(Database &db, const QString &tekst, const QString &se
             continue;
         }
         for (int k = 0; k < kPolImportu; ++k)
-            pola[std::size_t(k)] = k < r.pola.size() ? oczysc(r.pola.at(k), kolumny[std::size_t(k)].dlugosc) : QString();
+            pola[std::size_t(k)] = k < r.pola.size() ? oczysc(r.pola.at(k), kolumny[std::size_t(k)]) : QString();
         if (pola[0].isEmpty()) {
             s.odrzucone.push_back({r.linia, QStringLiteral("brak nazwy kontrahenta")});
             continue;

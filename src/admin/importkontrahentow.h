@@ -48,6 +48,7 @@ inline constexpr int kPolImportu = 17;
 struct KolumnaImportu {
     QString naglowek;    // "A.Nazwa kontrahenta* [255]"
     int dlugosc;
+    bool wiersze = false;   // may hold several lines (the name, the notes)
 };
 const std::array<KolumnaImportu, kPolImportu> &KolumnyImportu();
 

@@ -191,18 +191,6 @@ QString ZRozszerzeniem(const QString &fileName)
     return fileName + QStringLiteral(".mdb");
 }
 
-QString NazwaZnakiFormatuBlad(const QString &nazwa)
-{
-    // Unseen characters that change how the name reads ("Faktura" U+202E
-    // "fdp.exe" shows as "Fakturaexe.pdf"): the text cleaning every stored
-    // text goes through would take them out, so the name is refused whole
-    // rather than stored as something else than the user sees.
-    if (core::TekstBezZnakowFormatu(nazwa) == nazwa)
-        return QString();
-    return QStringLiteral("Nazwa bazy danych nie może zawierać niewidocznych znaków formatujących (np. znaków "
-                          "zmiany kierunku tekstu). Wpisz nazwę ponownie.");
-}
-
 QString NazwaBazyBlad(const QString &nazwa)
 {
     if (nazwa.trimmed().isEmpty())
@@ -212,7 +200,7 @@ QString NazwaBazyBlad(const QString &nazwa)
         if (zakazane.contains(c) || c.unicode() < 32 || c.unicode() == 127)
             return QStringLiteral("Nazwa bazy danych nie może zawierać znaków \\ / : * ? \" < > | ani znaków "
                                   "sterujących.");
-    if (const QString blad = NazwaZnakiFormatuBlad(nazwa); !blad.isEmpty())
+    if (const QString blad = core::NazwaZnakiFormatuBlad(nazwa); !blad.isEmpty())
         return blad;
     if (nazwa.front().isSpace() || nazwa.back().isSpace() || nazwa.front() == u'.' || nazwa.back() == u'.')
         return QStringLiteral("Nazwa bazy danych nie może zaczynać się ani kończyć odstępem lub kropką.");

@@ -63,12 +63,10 @@ QString ZRozszerzeniem(const QString &fileName);
 // separator or one of \ / : * ? " < > |, a control character, a format
 // character (core::TekstBezZnakowFormatu would take it out), a leading or
 // trailing blank or dot. Every name the user gives a company file (the
-// rename) is checked by it, a file chosen for "Zapisz jako" by
-// NazwaZnakiFormatuBlad; the copies' names are built from the name without
-// format characters.
+// rename) is checked by it, a file chosen for "Zapisz jako", for the handy
+// list or by "Otwórz" by core::NazwaZnakiFormatuBlad; the copies' names are
+// built from the name without format characters.
 QString NazwaBazyBlad(const QString &nazwa);
-// Why `nazwa` holds a format character ("" when it holds none).
-QString NazwaZnakiFormatuBlad(const QString &nazwa);
 // The current copy and the daily copy of the backup folder.
 QString KopiaBiezaca(const QString &folder, const QString &nazwa);
 QString KopiaDzienna(const QString &folder, const QString &nazwa, const QDate &dzien);

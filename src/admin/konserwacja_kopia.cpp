@@ -3,6 +3,7 @@
 
 #include "core/baza.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "platform/db/maintenance.h"
@@ -150,7 +151,7 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
         return;
     cel = QDir(fi.absolutePath()).absoluteFilePath(ZRozszerzeniem(cel));
     const QString tytul = core::ProgramTytul();
-    if (const QString zla = NazwaZnakiFormatuBlad(NazwaBazy(cel)); !zla.isEmpty()) {
+    if (const QString zla = core::NazwaZnakiFormatuBlad(NazwaBazy(cel)); !zla.isEmpty()) {
         ask.komunikat(core::MessageBox::Information, tytul, zla);
         return;
     }

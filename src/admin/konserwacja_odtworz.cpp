@@ -26,7 +26,7 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     QString folderKopii = FolderKopii(nazwa);
     if (folderKopii.isEmpty() || !QFileInfo(folderKopii).isDir())
         folderKopii = QFileInfo(path).absolutePath();
-    const QString wybrana = ask.plikWybierz(QStringLiteral("Odtwórz z kopii: ") + nazwa,
+    const QString wybrana = ask.plikWybierz(QStringLiteral("Odtwórz z kopi: ") + nazwa,
                                             KopiaBiezaca(folderKopii, nazwa), false, core::PlikiBazy());
     if (wybrana.isEmpty())
         return;

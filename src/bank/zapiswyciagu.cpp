@@ -481,12 +481,10 @@ void ZapiszDokument(Database &db, const WyciagBankowy &w, const RejestrBanku &re
                 const Money pocz = saldoPoczatkowe(db, rejestr.id, w, nowe, w.dokNumer, w.dokNumer,
                                                    WyciagPierwszy(db, rejestr.id));
                 const Money nowyKonc = pocz + w.sumaMa() - w.sumaWn();
-                // Both No and Cancel keep the stored statement as it is: the
-                // statements after it are always recomputed.
+                // The statements after it are always recomputed, so the
+                // question offers Yes (save and recompute) and Cancel only.
                 if ((przeniesiony || nowyKonc != zapisany->saldoKonc)
-                    && rozmowa.pytanieTakNieAnuluj(core::MessageBox::Question, tytul, kPrzeliczycPytanie,
-                                                   core::MessageBox::Cancel)
-                        != core::MessageBox::Yes) {
+                    && !rozmowa.pytanieTakAnuluj(core::MessageBox::Question, tytul, kPrzeliczycPytanie)) {
                     wynik.stan = Wynik::Rezygnacja;
                     return;
                 }

@@ -27,8 +27,9 @@
 //   moves to whichever statement becomes first);
 // - the chain is recomputed from the earlier of the statement's old and
 //   new places whenever a statement follows it. A correction that changes
-//   the closing balance or the place while statements follow asks first;
-//   any answer but Yes cancels the save, so the chain is never left broken.
+//   the closing balance or the place while statements follow asks first,
+//   offering only Yes and Cancel: Cancel keeps the editor open, so the
+//   chain is never left broken.
 
 #include "bank/wyciag.h"
 

@@ -611,11 +611,9 @@ void ZapiszDokument(Database &db, const DokumentKasowy &d, const RejestrKasy &re
             }
             QDate data;
             if (ostatniNumer(db, rejestr.id, data) != d.numer && d.saldoKoncowe() != zapisany->saldoKonc) {
-                // The following documents are always recomputed: both No and
-                // Cancel keep the stored document as it is.
-                if (rozmowa.pytanieTakNieAnuluj(core::MessageBox::Question, tytul, kPrzeliczycPytanie,
-                                                core::MessageBox::Cancel)
-                    != core::MessageBox::Yes) {
+                // The following documents are always recomputed, so the
+                // question offers Yes (save and recompute) and Cancel only.
+                if (!rozmowa.pytanieTakAnuluj(core::MessageBox::Question, tytul, kPrzeliczycPytanie)) {
                     wynik.stan = Wynik::Rezygnacja;
                     return;
                 }

@@ -327,14 +327,18 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
     return BaseCheck(path, password, readOnly, userId, closeWindows, showNoProgram, fullCheck, RozmowaOkna());
 }
 
-QString ProgramPakietuBrak(const QString &plik)
+QString KomunikatBrakBazomiraAktualizacja()
 {
-    const QString pakiet = FolderPakiet.isEmpty()
-        ? QStringLiteral("(nie jest ustawiony: menu Narzędzia, polecenie Parametry programu, zakładka Foldery)")
-        : QDir::toNativeSeparators(FolderPakiet);
-    return QStringLiteral("Nie można zlokalizować programu: %1. Plik ten powinien znajdować się w folderze programów "
-                          "pakietu: %2 albo w folderze programu: %3.")
-        .arg(plik, pakiet, QDir::toNativeSeparators(ProgramFolder()));
+    return QStringLiteral("Nie można zlokalizować programu Bazomir (bazomir). Plik ten powinien znajdować się w "
+                          "katalogu programów pakietu ZNK: ")
+        + QDir::toNativeSeparators(FolderPakiet);
+}
+
+QString KomunikatBrakBazomira()
+{
+    return QStringLiteral("Nie można zlokalizować pliku: bazomir, plik ten powinien znajdować się w katalogu "
+                          "programów pakietu ZNK: ")
+        + QDir::toNativeSeparators(FolderPakiet);
 }
 
 QString BazomirSciezka()
@@ -363,7 +367,7 @@ bool BaseStructUpdate(const QString &path, const QString &fileName, const QStrin
     try {
         const QString wizard = BazomirSciezka();
         if (wizard.isEmpty()) {
-            ask.komunikat(MessageBox::Information, ProgramTytul(), ProgramPakietuBrak(QStringLiteral("bazomir")));
+            ask.komunikat(MessageBox::Information, ProgramTytul(), KomunikatBrakBazomiraAktualizacja());
             return false;
         }
         okno.statusText(QStringLiteral("Aktualizacja struktury bazy: %1...").arg(fileName));

@@ -36,9 +36,11 @@ inline int BaseStructUpdateLimitMs = 30000;
 // The wizard's executable: $PELIKOR_BAZOMIR, else "bazomir" in FolderPakiet,
 // else beside the program; empty when none exists.
 QString BazomirSciezka();
-// The message that a program of the suite (`plik`, e.g. "bazomir") is in
-// neither folder where it is looked for, naming both as they are set.
-QString ProgramPakietuBrak(const QString &plik);
+// The messages that the database wizard is in neither folder where it is
+// looked for, naming the suite's programs folder: when a database's
+// structure is to be updated, and when the command "&Bazomir..." starts it.
+QString KomunikatBrakBazomiraAktualizacja();
+QString KomunikatBrakBazomira();
 
 // True when `db` holds the row of the program `code` in dbprg, and also
 // when dbprg cannot be read (the failure is logged, not shown).

@@ -7,6 +7,8 @@
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
 
+#include <algorithm>
+
 namespace core {
 
 using platform::db::Database;
@@ -80,6 +82,36 @@ QString TekstBezZnakowFormatu(const QString &text)
         i += n;
     }
     return out;
+}
+
+QString TekstBezZnakowSterujacych(const QString &text, bool wiersze)
+{
+    const auto sterujacy = [wiersze](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 || (u >= 0x7F && u <= 0x9F)) && !(wiersze && (u == u'\n' || u == u'\r'));
+    };
+    const QString bez = TekstBezZnakowFormatu(text);
+    if (std::none_of(bez.cbegin(), bez.cend(), sterujacy))
+        return bez;
+    QString out;
+    out.reserve(bez.size());
+    for (const QChar c : bez)
+        if (!sterujacy(c))
+            out += c;
+        else if (c.isSpace())
+            out += u' ';
+    return out;
+}
+
+QString NazwaZnakiFormatuBlad(const QString &nazwa)
+{
+    // Unseen characters that change how the name reads ("Faktura" U+202E
+    // "fdp.exe" shows as "Fakturaexe.pdf"): the name is refused whole rather
+    // than stored as something else than the user sees.
+    if (TekstBezZnakowFormatu(nazwa) == nazwa)
+        return QString();
+    return QStringLiteral("Nazwa bazy danych nie może zawierać niewidocznych znaków formatujących (np. znaków "
+                          "zmiany kierunku tekstu). Wpisz nazwę ponownie.");
 }
 
 QVariant WartoscDoZapisu(const QVariant &value)

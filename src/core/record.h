@@ -29,6 +29,15 @@ QVariant TextToRst(const QVariant &value);
 // characters, the byte-order mark): they change what a reader sees without
 // being seen, so no text the program stores keeps them.
 QString TekstBezZnakowFormatu(const QString &text);
+// `text` as a typed or imported text is stored: TekstBezZnakowFormatu, and
+// without control characters (ESC, BEL, NUL, …), which the user does not
+// see and a printout or a bank file would carry. A tab and a line end
+// become a blank; a box of several lines (`wiersze`) keeps its line ends.
+QString TekstBezZnakowSterujacych(const QString &text, bool wiersze = false);
+// Why the company file name `nazwa` cannot be taken ("" when it can): it
+// holds a format character, which TekstBezZnakowFormatu would take out, so
+// the name would be stored and shown as something else than the file's.
+QString NazwaZnakiFormatuBlad(const QString &nazwa);
 // A value as it is written: a text without format characters, anything
 // else unchanged. Every record write below passes its values through it.
 QVariant WartoscDoZapisu(const QVariant &value);

@@ -69,6 +69,12 @@ MessageBox::StandardButton Rozmowa::pytanieTakNieAnuluj(MessageBox::Icon icon, c
     return b == MessageBox::Yes || b == MessageBox::No ? b : MessageBox::Cancel;
 }
 
+bool Rozmowa::pytanieTakAnuluj(MessageBox::Icon icon, const QString &title, const QString &text)
+{
+    return pudelko(m_owner, icon, title, text, MessageBox::Yes | MessageBox::Cancel, MessageBox::Cancel)
+        == MessageBox::Yes;
+}
+
 HasloBazy Rozmowa::hasloBazy(const QString &opis)
 {
     return dialogi() ? dialogi()->hasloBazy(m_owner, opis) : HasloBazy();

@@ -56,6 +56,9 @@ public:
     virtual MessageBox::StandardButton pytanieTakNieAnuluj(MessageBox::Icon icon, const QString &title,
                                                            const QString &text,
                                                            MessageBox::StandardButton defaultButton);
+    // A question with Yes and Cancel, where no third answer would differ
+    // from these two; true for Yes (Cancel the default).
+    virtual bool pytanieTakAnuluj(MessageBox::Icon icon, const QString &title, const QString &text);
     // The password of a protected database (dlgBazaHaslo, database mode);
     // `opis` names the database. Empty when cancelled. Held masked: the
     // dialog's boxes are wiped before it is handed on.
@@ -91,7 +94,7 @@ private:
 Rozmowa &RozmowaOkna();
 
 // A message with only an OK button over `parent` (the main window when
-// null). Questions are Rozmowa's (pytanie, pytanieTakNieAnuluj), asked
+// null). Questions are Rozmowa's (pytanie, pytanieTakNieAnuluj, …), asked
 // through the window context (RozmowaKontekstu), so that tests answer them.
 void Komunikat(QWidget *parent, MessageBox::Icon icon, const QString &title, const QString &text);
 

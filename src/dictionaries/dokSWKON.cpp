@@ -5,6 +5,7 @@
 #include "core/errorreport.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "core/rozmowa.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/polaformularza.h"
@@ -522,7 +523,8 @@ bool dokSWKON::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == txtNazwa && event->type() == QEvent::FocusOut) {
         if (txtSkrot->text().isEmpty() && !txtNazwa->text().isEmpty()) {
-            txtSkrot->setText(txtNazwa->text().left(60));
+            // The name's lines become one line of the short name.
+            txtSkrot->setText(core::TekstBezZnakowSterujacych(txtNazwa->text()).left(60));
             txtSkrot->setProperty("DataChanged", true);
         }
     } else if ((watched == cmbTerDni || watched == cmbTerDni->lineEdit()) && event->type() == QEvent::KeyPress) {

@@ -26,9 +26,11 @@ using platform::db::Transaction;
 
 namespace {
 
-QVariant tekst(const QString &s)
+// A typed text as stored: without control characters (a box of several
+// lines, `wiersze`, keeps its line ends), the empty text as Null.
+QVariant tekst(const QString &s, bool wiersze = false)
 {
-    return TextToRst(s);
+    return TextToRst(core::TekstBezZnakowSterujacych(s, wiersze));
 }
 
 // The stamp every written row carries.
@@ -95,7 +97,7 @@ Record KontrahentRekord(const KontrahentDraft &d)
         {QStringLiteral("Indfpl"), d.indfpl.isNull() ? QVariant() : QVariant(d.indfpl.toLongLong())},
         {QStringLiteral("SymIde"), symIde},
         {QStringLiteral("NumIde"), tekst(d.numIde)},
-        {QStringLiteral("Nazwa"), tekst(d.nazwa)},
+        {QStringLiteral("Nazwa"), tekst(d.nazwa, true)},
         {QStringLiteral("Skrot"), tekst(d.skrot)},
         {QStringLiteral("Kod"), tekst(d.kod)},
         {QStringLiteral("Miejscowosc"), tekst(d.miejscowosc)},
@@ -107,13 +109,14 @@ Record KontrahentRekord(const KontrahentDraft &d)
         {QStringLiteral("Rachunek"), tekst(d.rachunek)},
         {QStringLiteral("TerDni"), *dni},
         // The counting text keeps an empty box as the empty text.
-        {QStringLiteral("TerPlat"), QVariant(TerPlatDoZapisu(d.terPlat.isNull() ? QStringLiteral("") : d.terPlat))},
+        {QStringLiteral("TerPlat"),
+         QVariant(TerPlatDoZapisu(core::TekstBezZnakowSterujacych(d.terPlat.isNull() ? QStringLiteral("") : d.terPlat)))},
         {QStringLiteral("NumZew"), tekst(d.numZew)},
         {QStringLiteral("Telefon"), tekst(d.telefon)},
         {QStringLiteral("Faks"), tekst(d.faks)},
         {QStringLiteral("Www"), tekst(d.www)},
         {QStringLiteral("Email"), tekst(d.email)},
-        {QStringLiteral("Uwagi"), tekst(d.uwagi)},
+        {QStringLiteral("Uwagi"), tekst(d.uwagi, true)},
     };
 }
 

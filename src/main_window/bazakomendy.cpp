@@ -48,8 +48,6 @@ QString programPakietu(const QString &name)
     return QString();
 }
 
-QString brakProgramu(const QString &name) { return core::ProgramPakietuBrak(name); }
-
 // A word as a terminal's shell takes it: as it is when it holds only
 // letters, digits and "/._-+:,=", else between single quotes (a quote in it
 // written as '\'').
@@ -156,7 +154,7 @@ void BazaPoleceniaUstaw(mdiMenu &menu)
         // is and what it does, instead of starting it without a window.
         const QString wizard = core::BazomirSciezka();
         if (wizard.isEmpty()) {
-            rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), brakProgramu(QStringLiteral("bazomir")));
+            rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(), core::KomunikatBrakBazomira());
             return;
         }
         // Whole commands to paste into a terminal, the file in the folder

@@ -134,7 +134,7 @@ rapParMargin::rapParMargin(QWidget *parent)
     cmbPrinter->setObjectName(QStringLiteral("cmbPrinter"));
     cmbPrinter->setMinimumWidth(240);
     siatka->addWidget(cmbPrinter, 0, 1, 1, 3);
-    siatka->addWidget(new QLabel(QStringLiteral("Szerokość szablonu raportu"), this), 1, 0);
+    siatka->addWidget(new QLabel(QStringLiteral("Szerokość szablonu raporu"), this), 1, 0);
     cmbSzerSzab = new platform::controls::WolCombo(this);
     cmbSzerSzab->setObjectName(QStringLiteral("cmbSzerSzab"));
     cmbSzerSzab->addEntry(QStringLiteral("185 mm - papier A4"), QStringLiteral("A4"));

@@ -17,6 +17,7 @@
 #include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "core/registry.h"
 #include "core/rozmowatest.h"
 #include "fixtures/pamiec.h"
@@ -150,6 +151,7 @@ private slots:
     void propertiesKeepToTheFileOpened_data();
     void propertiesKeepToTheFileOpened();
     void handyListAddRemoveTick();
+    void handyListAddRefusesFormatCharacters();
     void handyListSettingsFollowSelection();
     void handyListRename();
     void handyListFirstDatabase();
@@ -733,6 +735,26 @@ void TstBazaWlas::handyListAddRemoveTick()
     click(dlg.cmdZamknij);
     QVERIFY(core::BazaPolaczona);
     QCOMPARE(core::BazaDb.path(), p.env.databasePath());
+}
+
+// "Dodaj" refuses a file whose name holds a format character with the
+// sentence the renames give, before the file is checked or logged into.
+void TstBazaWlas::handyListAddRefusesFormatCharacters()
+{
+    Program p;
+    const QString zla = p.env.createDatabase(QStringLiteral("Faktura\u202Efdp.exe.mdb"));
+    p.ask.wybory = {QStringLiteral("AD")};
+    dlgBazaRejestr dlg;
+    dlg.show();
+    p.ask.wybor = zla;
+    click(dlg.cmdDodaj);
+    QCOMPARE(dlg.lbBazy->count(), 1);
+    QCOMPARE(dlg.lbBazy->item(0)->text(), QStringLiteral("Firma"));
+    QCOMPARE(p.ask.texts(), QStringList{core::NazwaZnakiFormatuBlad(QStringLiteral("Faktura\u202Efdp.exe"))});
+    QVERIFY(p.ask.logowania.isEmpty());
+    QStringList klucze;
+    QVERIFY(core::RegKeyEnum(core::kKluczBazy, klucze));
+    QCOMPARE(klucze.filter(QStringLiteral("Faktura")), QStringList());
 }
 
 void TstBazaWlas::handyListSettingsFollowSelection()

@@ -281,6 +281,18 @@ void TstImport::cleaning()
         QCOMPARE(z.wiersze[0].pole(1), QStringLiteral("G H"));
         QCOMPARE(z.wiersze[0].pole(2), QString());
     }
+    {
+        // A quoted field keeps its line ends only in a column of several
+        // lines (the name, the notes): the short name printed on transfers
+        // gets a blank, and ESC and BEL are dropped everywhere.
+        const Symulacja z = SymulacjaImportu(
+            env.db(), QStringLiteral("\"Delta\nsp. k.\";\"De\nlta\x1B[31m\a\";;;;;;;;;;;;;;\"Uwaga\x1B\npilna\"\n"),
+            QStringLiteral(";"), true);
+        QCOMPARE(z.wiersze.size(), std::size_t(1));
+        QCOMPARE(z.wiersze[0].pole(0), QStringLiteral("Delta\nsp. k."));
+        QCOMPARE(z.wiersze[0].pole(1), QStringLiteral("De lta[31m"));
+        QCOMPARE(z.wiersze[0].pole(15), QStringLiteral("Uwaga\npilna"));
+    }
 }
 
 void TstImport::encodings_data()

@@ -1264,7 +1264,7 @@ void TstKonserwacja::restoreReplacesAndKeepsPrevious()
     no.wybor = KopiaBiezaca(core::FolderArchiwum, "Firma");
     no.odpowiedzi = {false};
     BaseFromArchiw(p.path(), no);
-    QCOMPARE(no.tytulyPlikow, QStringList{QStringLiteral("Odtwórz z kopii: Firma")});
+    QCOMPARE(no.tytulyPlikow, QStringList{QStringLiteral("Odtwórz z kopi: Firma")});
     QCOMPARE(liczba(p.path()), 0);
     QVERIFY(core::BazaPolaczona);
 
@@ -1759,7 +1759,7 @@ void TstKonserwacja::restoreDialogStartsAtTheCopy()
     QTimer::singleShot(0, zajrzyj);
     core::Rozmowa okna;
     BaseFromArchiw(p.path(), okna);
-    QCOMPARE(tytul, QStringLiteral("Odtwórz z kopii: Firma"));
+    QCOMPARE(tytul, QStringLiteral("Odtwórz z kopi: Firma"));
     QCOMPARE(katalog, QDir(kopie).absolutePath());
     QCOMPARE(nazwa, QStringLiteral("Kopia Firma.mdb"));
     QVERIFY(core::BazaPolaczona);

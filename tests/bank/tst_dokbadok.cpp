@@ -125,6 +125,7 @@ private slots:
     void cleanup();
     void wyciagKlawiatura();
     void poprawaWyciagu();
+    void przeliczenieTakLubAnuluj();
     void wstawWiersz_data();
     void wstawWiersz();
     void usuwanieISumy();
@@ -314,6 +315,53 @@ void TestDokBadok::poprawaWyciagu()
     QCOMPARE(b.rozmowa.pytania.first(), bank::PytanieZapiszWyciag(QStringLiteral("1")));
     QCOMPARE(b.salda(), (QStringList{"1 1000.00/1060.00", "2 1060.00/1065.00"}));
     QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM bapoz WHERE Numer = '1'")), 3);
+    b.spojny();
+}
+
+// A correction that changes the closing balance of a statement others
+// follow: the real question box offers only "Tak" and "Anuluj" (the chain
+// is recomputed whatever else the user would answer). "Anuluj" keeps the
+// editor open and the statements as they were; "Tak" saves and recomputes.
+void TestDokBadok::przeliczenieTakLubAnuluj()
+{
+    BankOkna b;
+    b.dodaj(QStringLiteral("1"), d1503, {Bank::ma(100)}, zl(1000));
+    b.dodaj(QStringLiteral("2"), QDate(2016, 3, 20), {Bank::ma(5)});
+    core::Rozmowa prawdziwa;
+    b.kontekst.pytania = &prawdziwa;
+    auto recorder = core::KomunikatPresenterSet({});
+    auto przywroc = qScopeGuard([&recorder] { core::KomunikatPresenterSet(recorder); });
+    dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, QStringLiteral("1"));
+    QVERIFY(w);
+    aktywne(w);
+    w->gridPoz->setFocus();
+    w->gridPoz->setRow(1);
+    QTest::keyClick(w->gridPoz, Qt::Key_Return);
+    dokBAPOZ *p = nullptr;
+    QTRY_VERIFY((p = pozycja(w)));
+    linia(p, QStringLiteral("200"));
+    for (const QMessageBox::StandardButton odpowiedz : {QMessageBox::Cancel, QMessageBox::Yes}) {
+        QMessageBox::StandardButtons przyciski;
+        NaModalnym<QMessageBox> pytania(
+            [&](QMessageBox *box) {
+                if (box->text() != bank::kPrzeliczycPytanie) {
+                    QTest::keyClick(box, Qt::Key_Return);   // the correction's own question: Tak
+                    return;
+                }
+                przyciski = box->standardButtons();
+                QTest::mouseClick(box->button(odpowiedz), Qt::LeftButton);
+            },
+            Otwarcia::Kazde);
+        aktywne(w);
+        w->cmdZapisz->click();
+        QCOMPARE(przyciski, QMessageBox::Yes | QMessageBox::Cancel);
+        if (odpowiedz == QMessageBox::Cancel) {
+            QVERIFY(w->isVisible());
+            QCOMPARE(b.salda(), (QStringList{"1 1000.00/1100.00", "2 1100.00/1105.00"}));
+        }
+    }
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokBADOK")));
+    QCOMPARE(b.salda(), (QStringList{"1 1000.00/1200.00", "2 1200.00/1205.00"}));
     b.spojny();
 }
 

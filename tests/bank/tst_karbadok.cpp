@@ -74,6 +74,7 @@ private slots:
     void bladnaDataFiltru();
     void sumy();
     void usuwanie();
+    void usuniecieZdejmujeFiltr();
     void tylkoDoOdczytu();
     void rejestrOkresowy();
 };
@@ -298,6 +299,31 @@ void TestKarBadok::usuwanie()
     QCOMPARE(w->BiezacyNumer(), QStringLiteral("2"));
     QCOMPARE(kolumna(w->dataBAPOZ(), 2), QStringList{"50,00"});
     b.spojny();
+}
+
+// A statement's deletion refreshes the list without the applied saved
+// filter: its name leaves the caption and every statement of the month
+// shows again.
+void TestKarBadok::usuniecieZdejmujeFiltr()
+{
+    BankOkna b;
+    wyciagi(b);
+    b.db().execute(QStringLiteral("INSERT INTO badok (Indrba, Numer, Data, miesiac, rok, SaldoPocz, SaldoKonc, Indoso, "
+                                  "Datazap, Uwagi) VALUES (?, '5', '2016-04-20', 4, 2016, 0, 0, 'AD', "
+                                  "'2016-04-20 10:00:00', 'Koniec')"),
+                   {b.rejestr.id});
+    b.zalogowany.okres(4, 2016);
+    auto w = otworz();
+    QCOMPARE(numery(*w), (QStringList{"5", "4"}));
+    w->KarRefresh(true, QStringLiteral(" And ( badok.Uwagi Is Not Null )"), {}, QStringLiteral("Z uwagami ; "),
+                  QStringLiteral("Mój"));
+    QCOMPARE(numery(*w), QStringList{"5"});
+    b.rozmowa.tak = {true};
+    w->cmdUsun->click();
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok WHERE Numer = '5'")), 0);
+    QVERIFY(!w->Filtr().isActive());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Dokumenty bankowe (wyciągi)"));
+    QCOMPARE(numery(*w), QStringList{"4"});
 }
 
 // A user who may only view the register: no New, Edit or Delete by any way.

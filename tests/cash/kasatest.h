@@ -22,7 +22,7 @@ struct Odpowiedzi : core::Rozmowa {
     QStringList komunikaty;                           // every message shown
     QStringList pytania;                              // every question asked
     std::deque<bool> tak;                             // answers of Yes/No questions; Yes when empty
-    std::deque<core::MessageBox::StandardButton> trzy;     // answers of Yes/No/Cancel; Yes when empty
+    std::deque<core::MessageBox::StandardButton> trzy;     // answers of Yes/No/Cancel and Yes/Cancel; Yes when empty
 
     void komunikat(core::MessageBox::Icon, const QString &, const QString &text) override { komunikaty << text; }
     bool pytanie(core::MessageBox::Icon, const QString &, const QString &text, bool) override
@@ -43,6 +43,10 @@ struct Odpowiedzi : core::Rozmowa {
         const auto b = trzy.front();
         trzy.pop_front();
         return b;
+    }
+    bool pytanieTakAnuluj(core::MessageBox::Icon icon, const QString &title, const QString &text) override
+    {
+        return pytanieTakNieAnuluj(icon, title, text, core::MessageBox::Cancel) == core::MessageBox::Yes;
     }
 };
 

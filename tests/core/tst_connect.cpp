@@ -589,8 +589,8 @@ void TstConnect::handOverFails_data()
     const QString failed = "Aktualizacja bazy: Firma.mdb nie powiodła się. Aby sprawdzić przyczynę błędu uruchom "
                            "program Bazomir, wybierz opcję: Aktualizuj, napraw bazę.";
     QTest::newRow("missing") << "missing"
-                             << QStringList{"Nie można zlokalizować programu: bazomir. Plik ten powinien znajdować się "
-                                            "w folderze programów pakietu: %pakiet albo w folderze programu: %program."};
+                             << QStringList{"Nie można zlokalizować programu Bazomir (bazomir). Plik ten powinien "
+                                            "znajdować się w katalogu programów pakietu ZNK: %pakiet"};
     QTest::newRow("fails without an answer") << "exit 1" << QStringList{failed};
     QTest::newRow("silent") << "exec sleep 20" << QStringList{failed};
     QTest::newRow("Ok, but the structure stays")

@@ -4,6 +4,7 @@
 #include "core/forms/bazalista.h"
 #include "core/logowanie.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "core/registry.h"
 #include "core/coretest.h"
 #include "core/rozmowatest.h"
@@ -85,6 +86,7 @@ private slots:
     void baseOpenListedMeanwhile_data();
     void baseOpenListedMeanwhile();
     void baseOpenRefused();
+    void baseOpenRefusesFormatCharacters();
     void comboReloadAndReplica();
     void cipherPageSizes();
 };
@@ -293,6 +295,32 @@ void TstHandyList::baseOpenListedMeanwhile()
 }
 
 // A file that fails its check leaves the combo, the list and the connection.
+// A file whose name holds a format character ("Faktura" U+202E
+// "fdp.exe" reads as "Fakturaexe.pdf") is refused before anything is asked:
+// no login, no "Dodać bazę" question, nothing on the handy list.
+void TstHandyList::baseOpenRefusesFormatCharacters()
+{
+    TestEnv env;
+    RegPakietKeyCreate();
+    bezLogowania();
+    const QString zla = database(env, QStringLiteral("Faktura\u202Efdp.exe.mdb"));
+    OknoMenu okno;
+    WolCombo combo;
+    RozmowaTest open;
+    open.plik = zla;
+    open.odpowiedzi = {true};
+    QVERIFY(!BaseOpen(combo, open));
+    QVERIFY(open.pytania.isEmpty());
+    QVERIFY(open.logowania.isEmpty());
+    QCOMPARE(open.texts(), QStringList{NazwaZnakiFormatuBlad(QStringLiteral("Faktura\u202Efdp.exe"))});
+    QCOMPARE(combo.entryCount(), 0);
+    QVERIFY(BazaLista.empty());
+    QVERIFY(!BazaPolaczona);
+    QStringList klucze;
+    QVERIFY(!RegKeyEnum(kKluczBazy, klucze));
+    QCOMPARE(okno.menuBase, 0);
+}
+
 void TstHandyList::baseOpenRefused()
 {
     TestEnv env;

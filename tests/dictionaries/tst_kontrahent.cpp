@@ -33,6 +33,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QClipboard>
 #include <QtTest>
 
 using namespace dictionaries;
@@ -198,6 +199,8 @@ private slots:
 
     // ---- The editor ----------------------------------------------------------
     void edytorNowyPotemPopraw();
+    void edytorBezZnakowSterujacych_data();
+    void edytorBezZnakowSterujacych();
     void edytorBrakGrupyIZapisDoInnejBazy();
     void edytorBladPrzedstawicielaZostawiaDane();
     void edytorUsuwaniePrzedstawiciela();
@@ -489,6 +492,45 @@ void TestKontrahent::bladPrzedstawicielaCofaWszystko()
 }
 
 // ---- The editor ---------------------------------------------------------------
+
+// Control characters pasted into the editor's boxes (ESC, BEL, a tab, a
+// line end) are never stored: the short name printed on transfers and the
+// one-line boxes get a blank for a tab or a line end and lose the others;
+// the name, a box of several lines, keeps its line ends.
+void TestKontrahent::edytorBezZnakowSterujacych_data()
+{
+    QTest::addColumn<QString>("wklejona");
+    QTest::addColumn<QString>("nazwa");
+    QTest::addColumn<QString>("skrot");
+    QTest::newRow("ESC i BEL") << QStringLiteral("Alfa\x1B[2J\a sp.") << QStringLiteral("Alfa[2J sp.")
+                               << QStringLiteral("Alfa[2J sp.");
+    QTest::newRow("tabulator") << QStringLiteral("Beta\tsp.") << QStringLiteral("Beta sp.") << QStringLiteral("Beta sp.");
+    QTest::newRow("koniec wiersza") << QStringLiteral("Gamma\nsp. j.") << QStringLiteral("Gamma\nsp. j.")
+                                    << QStringLiteral("Gamma sp. j.");
+}
+
+void TestKontrahent::edytorBezZnakowSterujacych()
+{
+    QFETCH(QString, wklejona);
+    QFETCH(QString, nazwa);
+    QFETCH(QString, skrot);
+    Edytor t;
+    QVERIFY(t.env.isValid());
+    Okna okna;
+    dokSWKON *w = t.nowy();
+    w->cmbGrupa->setValue(t.grupa);
+    for (QWidget *pole : {static_cast<QWidget *>(w->txtSkrot), static_cast<QWidget *>(w->txtNazwa)}) {
+        QApplication::clipboard()->setText(wklejona);
+        pole->setFocus();
+        QTest::keyClick(pole, Qt::Key_V, Qt::ControlModifier);
+    }
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QVERIFY(okna.zadane.isEmpty());
+    const auto rs = t.db().snapshot(QStringLiteral("SELECT Nazwa, Skrot FROM swkon"));
+    QCOMPARE(rs.rows().size(), std::size_t(1));
+    QCOMPARE(rs.text(QStringLiteral("Nazwa")), nazwa);
+    QCOMPARE(rs.text(QStringLiteral("Skrot")), skrot);
+}
 
 void TestKontrahent::edytorNowyPotemPopraw()
 {

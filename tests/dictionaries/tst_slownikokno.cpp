@@ -213,6 +213,15 @@ void TestSlownikOkno::nowyWpisZapisanyPrzyZmianieWiersza()
     QCOMPARE(w->lista()->text(), QStringLiteral("Gamma"));
     QCOMPARE(w->txtNazwa->text(), QStringLiteral("Gamma"));
     QCOMPARE(w->tryb(), kTrybWlasciwosci);
+    // The highlighted row is the one the window acts on: "&Usuń" deletes
+    // the new group, not the row clicked.
+    const QList<QListWidgetItem *> podswietlone = w->lista()->selectedItems();
+    QCOMPARE(podswietlone.size(), 1);
+    QCOMPARE(podswietlone.front()->text(), QStringLiteral("Gamma"));
+    p.odpowiedzi << QMB::Yes;
+    w->cmdUsun->click();
+    QCOMPARE(s.ile(QStringLiteral("SELECT COUNT(*) FROM swgko WHERE nazwa = 'Gamma'")), 0);
+    QCOMPARE(s.ile(QStringLiteral("SELECT COUNT(*) FROM swgko WHERE nazwa = 'Beta'")), 1);
     delete w;
 }
 

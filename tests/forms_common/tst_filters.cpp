@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QLabel>
 #include <QtTest>
 
 #include <functional>
@@ -495,6 +496,7 @@ void TstFilters::valueRoundTrip()
     QCOMPARE(WartoscOpis("'*abc*'"), QString("'abc'"));
     QCOMPARE(WartoscOpis("DateValue('01.02.2026')"), QString("01.02.2026"));
     QCOMPARE(WartoscOpis("True"), QString("Tak"));
+    QCOMPARE(WartoscOpis("12.5"), QString("12.5"));
     QCOMPARE(FiltrStatusTekst("Kontrahenci Warszawa"), QString("Filtr: Kontrahenci Warszawa"));
     QCOMPARE(FiltrStatusTekst(""), QString());
 }
@@ -693,6 +695,10 @@ void TstFilters::editorNewFilter()
     QVERIFY(ed.cmbKolumna->isEnabled() && ed.cmdUsun->isEnabled() && ed.cmdDodaj->isEnabled());
     QCOMPARE(lines(ed.lstWarunek), QStringList({"1.\tNowy warunek..."}));
     QCOMPARE(ed.cmbOperlog->currentText(), QString("i (iloczyn)"));
+    QStringList etykiety;
+    for (const QLabel *l : ed.findChildren<QLabel *>())
+        etykiety << l->text().remove(u'&');
+    QVERIFY(etykiety.contains(QString("Operator porówniania")));
 
     // "Nowy" while the edited condition has no column: the message, and the
     // next condition is appended anyway.
@@ -769,7 +775,7 @@ void TstFilters::editorConditionRules()
     // The first line joins nothing; an amount shows its decimal comma.
     QCOMPARE(lines(ed.lstWarunek), QStringList({"1.\tKolumna[Nazwa kontrahenta] = 'O''Brien'",
                                                 "2.\ti Kolumna[Nazwa kontrahenta] podobna do 'abc'",
-                                                "3.\ti Kolumna[Wpłata] > 12,5"}));
+                                                "3.\ti Kolumna[Wpłata] > 12.5"}));
     // Showing a stored condition gives back what was typed, and is not an edit.
     QCOMPARE(ed.txtWartosc->text(), QString("O'Brien"));
     ed.lstWarunek->setCurrentRow(1);

@@ -4,6 +4,7 @@
 
 #include "core/rozmowa.h"
 #include "core/rozmowatest.h"
+#include "core/parametrtest.h"
 #include "dictionaries/dajSWBIO.h"
 #include "dictionaries/dajSWKON.h"
 #include "dictionaries/dokSWBIO.h"
@@ -289,6 +290,8 @@ private slots:
     void userChangeKeepsRegisterStillOffered();
     void hiddenRegistersLeftOutOfHeaderCombos();
     void hiddenTransferRegisterLeftOutAtLogin();
+    void registerHiddenMeanwhileNeverCurrent_data();
+    void registerHiddenMeanwhileNeverCurrent();
     void longUserNameCutInStatusBar();
     void closingSavesContext_data();
     void closingSavesContext();
@@ -1026,6 +1029,45 @@ void TstMainWindow::hiddenTransferRegisterLeftOutAtLogin()
     QVERIFY(nazwa);
     QCOMPARE(nazwa->text(), core::RejestrPbkNazwa);
     QVERIFY(nazwa->text() != QStringLiteral("Przelewy ukryte"));
+}
+
+// The user changes (Ctrl+U) while the cash register he had is hidden from
+// him meanwhile: it is not made current again; when his list of hidden
+// registers cannot be read, no register is offered and none is current.
+void TstMainWindow::registerHiddenMeanwhileNeverCurrent_data()
+{
+    QTest::addColumn<bool>("nieczytelna");
+    QTest::newRow("ukryty w międzyczasie") << false;
+    QTest::newRow("lista ukrytych nieczytelna") << true;
+}
+
+void TstMainWindow::registerHiddenMeanwhileNeverCurrent()
+{
+    QFETCH(bool, nieczytelna);
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    platform::db::Database &db = env.db();
+    db.execute(QStringLiteral("INSERT INTO swrka (nazwa, NumSzablon, AutoRaport, BlokPopraw, NumAuto, NumEdycja, "
+                              "NumMiesieczna) VALUES ('Kasa druga', 'Numer', 0, 0, 1, 0, 1)"));
+    openWithDemo(env);
+    m_zalogowany->uzytkownik(QStringLiteral("AD"), QStringLiteral("E+W"), true, true);
+    m_mdi->ProgramBaseInit();
+    const qint32 glowna = core::RejestrKasaId;
+    QVERIFY(glowna > 0);
+    const QString inna = m_mdi->cmbKasaRejestr->entryText(m_mdi->cmbKasaRejestr->entryValue(0).toInt() == glowna ? 1 : 0);
+    core::BaseParSave(core::BazaDb, QStringLiteral("WYKADswrka"), QString::number(glowna) + QLatin1Char(','));
+    if (nieczytelna)
+        ParametrNieczytelny(core::BazaDb, QStringLiteral("WYKADswrka"));
+    m_mdi->UzytkownikPokaz();
+    QVERIFY(core::RejestrKasaId != glowna);
+    QVERIFY(!m_mdi->cmbKasaRejestr->exists(glowna));
+    if (nieczytelna) {
+        QCOMPARE(m_mdi->cmbKasaRejestr->entryCount(), 0);
+        QCOMPARE(core::RejestrKasaId, 0);
+    } else {
+        QCOMPARE(core::RejestrKasaNazwa, inna);
+    }
 }
 
 // The status panel of the user's name grows with the name, up to 800

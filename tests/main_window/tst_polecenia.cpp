@@ -687,7 +687,7 @@ void TstPolecenia::helpFiles()
     } else {
         QCOMPARE(m_shown.size(), 1);
         QCOMPARE(m_shown[0].title, title);
-        QVERIFY2(m_shown[0].text.startsWith(QStringLiteral("Sprawdź, czy plik: ") + folder), qPrintable(m_shown[0].text));
+        QVERIFY2(m_shown[0].text.startsWith(QStringLiteral("Sprawdź czy plik: ") + folder), qPrintable(m_shown[0].text));
         QVERIFY2(m_shown[0].text.endsWith(textEnd), qPrintable(m_shown[0].text));
     }
     if (opened.isEmpty())

@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QStyleOptionComboBox>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QStyleFactory>
 #include <QTableView>
@@ -55,6 +56,21 @@ Qt::ArrowType arrowOf(QHeaderView *h, int column)
     return counts.front() < counts.back() ? Qt::UpArrow : Qt::DownArrow;
 }
 
+// True when `w` is shown whole: inside each of its parents up to `top`.
+bool widocznyCaly(QWidget *w, QWidget *top)
+{
+    if (!w->isVisible())
+        return false;
+    for (QWidget *p = w->parentWidget(); p; p = p->parentWidget()) {
+        const QRect r(w->mapTo(p, QPoint(0, 0)), w->size());
+        if (!p->rect().contains(r))
+            return false;
+        if (p == top)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 class TstWygladList : public QObject {
@@ -72,6 +88,7 @@ private slots:
     void sortArrowFollowsOrder();
     void filterCombosFitLongestEntry_data();
     void filterCombosFitLongestEntry();
+    void narrowWindowReachesEveryButton();
 
 private:
     KarOkno *open(const QString &command, const QString &name);
@@ -301,6 +318,32 @@ void TstWygladList::filterCombosFitLongestEntry()
                                                      .arg(need)
                                                      .arg(c->width())));
     }
+}
+
+// In a main window 642 pixels wide the contractor list's strip wraps its
+// bands into more lines: every button stands whole in the window, and a
+// click on "Zamknij" closes the list.
+void TstWygladList::narrowWindowReachesEveryButton()
+{
+    const QSize bylo = m_mdi->size();
+    m_mdi->resize(642, 480);
+    auto przywroc = qScopeGuard([this, bylo] { m_mdi->resize(bylo); });
+    QTRY_VERIFY(m_mdi->width() < 660);   // as narrow as the main window goes
+    KarOkno *w = open(QStringLiteral("mnuSloKontrah"), QStringLiteral("karSWKON"));
+    QVERIFY(w);
+    QWidget *area = m_mdi->mdiArea()->viewport();
+    for (const char *name : {"cmdWybierz", "cmdNowy", "cmdPopraw", "cmdUsun", "cmdZamknij"}) {
+        auto *b = w->findChild<QPushButton *>(QLatin1String(name));
+        QVERIFY2(b, name);
+        QTRY_VERIFY2(widocznyCaly(b, area), name);
+    }
+    for (const char *name : {"txtSymbol", "txtNazwa", "txtMiejscowosc", "txtUlica"})
+        QVERIFY2(widocznyCaly(w->findChild<QWidget *>(QLatin1String(name)), area), name);
+    if (const QString dir = qEnvironmentVariable("PELIKOR_SHOTS"); !dir.isEmpty())
+        m_mdi->grab().save(dir + QStringLiteral("/karSWKON-642.png"));
+    QPointer<KarOkno> lista(w);
+    QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("cmdZamknij")), Qt::LeftButton);
+    QTRY_VERIFY(lista.isNull() || !lista->isVisible());
 }
 
 QTEST_MAIN(TstWygladList)

@@ -101,6 +101,8 @@ private slots:
     void deleteClosedMonthsAsksAgain();
     void deleteBank();
     void listsNamesWithKind();
+    void listLeavesHiddenOut_data();
+    void listLeavesHiddenOut();
     void listTexts();
 };
 
@@ -882,6 +884,51 @@ void TstKreatory::listsNamesWithKind()
     auto w = otworz(f, RodzajRejestru::Bank);
     QCOMPARE(w->lstRejestry->rowCount(), 1);
     QCOMPARE(w->lstRejestry->textAt(0), QString("Bank X [D]"));
+}
+
+// The page of a new register lists the registers the user may see: those
+// hidden from him are left out, and when his list of hidden registers
+// cannot be read, none is listed.
+void TstKreatory::listLeavesHiddenOut_data()
+{
+    QTest::addColumn<int>("rodzaj");
+    QTest::addColumn<QString>("ukryte");   // the "WYK" list; "?" cannot be read
+    QTest::addColumn<QStringList>("lista");
+    QTest::newRow("kasa") << int(RodzajRejestru::Kasa) << "2," << QStringList{"Kasa główna"};
+    QTest::newRow("kasa: wszystkie ukryte") << int(RodzajRejestru::Kasa) << "1,2," << QStringList();
+    QTest::newRow("kasa: lista nieczytelna") << int(RodzajRejestru::Kasa) << "?" << QStringList();
+    QTest::newRow("bank") << int(RodzajRejestru::Bank) << "2," << QStringList{"Bank A [D]"};
+    QTest::newRow("bank: lista nieczytelna") << int(RodzajRejestru::Bank) << "?" << QStringList();
+    QTest::newRow("przelewy") << int(RodzajRejestru::Pbk) << "2," << QStringList{"Przelewy"};
+    QTest::newRow("przelewy: lista nieczytelna") << int(RodzajRejestru::Pbk) << "?" << QStringList();
+    QTest::newRow("nic ukrytego") << int(RodzajRejestru::Pbk) << "" << QStringList{"Przelewy", "Przelewy ZUS"};
+}
+
+void TstKreatory::listLeavesHiddenOut()
+{
+    QFETCH(int, rodzaj);
+    QFETCH(QString, ukryte);
+    QFETCH(QStringList, lista);
+    RegFormsEnv f;
+    f.db().execute("INSERT INTO swrka (nazwa, NumAuto, NumSzablon) VALUES ('Kasa główna', 1, 'Numer'), "
+                   "('Kasa pomocnicza', 1, 'Numer')");
+    f.db().execute("INSERT INTO swrba (nazwa, rodzaj, NumAuto, NumSzablon) VALUES ('Bank A', 'D', 1, 'Numer'), "
+                   "('Bank B', 'O', 1, 'Numer')");
+    f.db().execute("INSERT INTO swrpb (nazwa, NumAuto, NumSzablon) VALUES ('Przelewy', 1, 'Numer'), "
+                   "('Przelewy ZUS', 1, 'Numer')");
+    const QString tabela = tabeleRejestru(RodzajRejestru(rodzaj)).rejestr;
+    f.db().execute("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)",
+                   {"WYKJK" + tabela, ukryte == "?" ? "2," : ukryte});
+    if (ukryte == "?")
+        ParametrNieczytelny(f.db(), "WYKJK" + tabela);
+    auto w = otworz(f, RodzajRejestru(rodzaj));
+    QTest::mouseClick(w->cmdDalej, Qt::LeftButton);
+    QCOMPARE(w->Plansza, QString("Nowy"));
+    QStringList shown;
+    for (int i = 0; i < w->lstRejestry->rowCount(); ++i)
+        shown << w->lstRejestry->textAt(i);
+    QCOMPARE(shown, lista);
+    QVERIFY(f.boxes.shown.empty());
 }
 
 void TstKreatory::listTexts()

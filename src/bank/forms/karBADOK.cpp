@@ -201,6 +201,10 @@ void karBADOK::KarRefresh(bool useFilter, const QString &query, const QString &q
 // The quick filters stay as they were applied.
 void karBADOK::KarRefreshRow(const QString &mode, const QVariant &key)
 {
+    // A statement's save or deletion drops the applied saved filter: the
+    // list then shows the statement saved whatever the filter held.
+    if (Filtr().isActive())
+        KarRefresh(false);
     KarRefreshRowNumeru(mode, key, QStringLiteral("badok"), QStringLiteral("Indrba"), core::RejestrBankId);
     PozRefresh(true);
 }

@@ -4,6 +4,7 @@
 #include "core/bazacheck.h"
 #include "core/errorreport.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "platform/controls/wolcombo.h"
@@ -134,6 +135,11 @@ bool BaseOpen(WolCombo &cmbBaza, Rozmowa &ask)
     const QString path = ask.plikBazy(QStringLiteral("Wskaż bazę danych programu ") + ProgramTytul(), FolderBaza);
     if (path.isEmpty())
         return false;
+    // A name that reads otherwise than it is never enters the list.
+    if (const QString zla = NazwaZnakiFormatuBlad(bezRozszerzenia(PlikNazwa(path))); !zla.isEmpty()) {
+        ask.komunikat(MessageBox::Information, ProgramTytul(), zla);
+        return false;
+    }
     QString haslo, user;
     const TekstWytrzyjNaKoncu wytrzyj(haslo);   // held masked once checked
     bool ro = false;

@@ -127,7 +127,7 @@ dlgFiltrEdycja::dlgFiltrEdycja(QWidget *parent)
     frame->addWidget(cmbOperlog, 0, 1);
     frame->addWidget(label(QStringLiteral("Kolumna"), cmbKolumna), 1, 0);
     frame->addWidget(cmbKolumna, 1, 1);
-    frame->addWidget(label(QStringLiteral("Operator porównania"), cmbOperpor), 2, 0);
+    frame->addWidget(label(QStringLiteral("Operator porówniania"), cmbOperpor), 2, 0);
     frame->addWidget(cmbOperpor, 2, 1);
     frame->addWidget(new QLabel(QStringLiteral("Wartość"), fraWlas), 3, 0);
     frame->addWidget(valueBox, 3, 1);
@@ -456,7 +456,7 @@ bool dlgFiltrEdycja::WarunekZapisz()
     }
     const QString op = wybranyOperator();
     if (op.isEmpty()) {
-        komunikatWarunku(QStringLiteral("Ustal operator porównania warunku."), cmbOperpor);
+        komunikatWarunku(QStringLiteral("Ustal operator porówniania warunku."), cmbOperpor);
         return false;
     }
     const RodzajPola rodzaj = rodzajKolumny(c);

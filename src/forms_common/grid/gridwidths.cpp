@@ -62,13 +62,15 @@ ColumnsRestore ColumnsSetWidth(const QString &programKey, const QString &caption
 
 void ColumnsSaveWidth(const QString &programKey, const QString &caption,
                       int screenWidth, const QString &option, const std::vector<int> &widthsTwips,
-                      const std::vector<bool> &hidden, int rowHeightTwips)
+                      const std::vector<bool> &hidden, int rowHeightTwips, int *column)
 {
     core::RegWrite(programKey, columnsSwitchName(caption), option);
     if (option != QLatin1String("1"))
         return;
     const QString key = columnsKey(programKey, caption, screenWidth);
     for (std::size_t i = 0; i < widthsTwips.size(); ++i) {
+        if (column)
+            *column = int(i);
         const bool isHidden = i < hidden.size() && hidden[i];
         core::RegWrite(key, columnWidthName(int(i)), QString::number(isHidden ? 0 : widthsTwips[i]));
     }

@@ -47,10 +47,12 @@ struct ColumnsRestore {
 ColumnsRestore ColumnsSetWidth(const QString &programKey, const QString &caption,
                                int screenWidth, int columnCount);
 // Writes the switch; with option "1" also every column's width (0 for a
-// hidden one) and the row height under the screen width's key.
+// hidden one) and the row height under the screen width's key. `column`,
+// when given, follows the column being written (0 before the first), so a
+// failure can name it.
 void ColumnsSaveWidth(const QString &programKey, const QString &caption,
                       int screenWidth, const QString &option, const std::vector<int> &widthsTwips,
-                      const std::vector<bool> &hidden, int rowHeightTwips);
+                      const std::vector<bool> &hidden, int rowHeightTwips, int *column = nullptr);
 // After a failure while restoring or saving: the window opens with its
 // designed widths from then on.
 void ColumnsSetDesigned(const QString &programKey, const QString &caption);

@@ -747,6 +747,7 @@ void KarOkno::saveWidths(const QString &opcja)
     } catch (...) {
         core::ErrorLog(QStringLiteral("KarOkno::saveWidths"));
     }
+    int column = 0;
     try {
         std::vector<int> widths;
         std::vector<bool> hidden;
@@ -755,9 +756,11 @@ void KarOkno::saveWidths(const QString &opcja)
             widths.push_back(m_grid->columnWidth(i) * kTwips);
         }
         forms::grid::ColumnsSaveWidth(core::ProgramKluczBiezacy(), windowTitle(), SzerokoscEkranu(), opcja,
-                                      widths, hidden, m_grid->verticalHeader()->defaultSectionSize() * kTwips);
+                                      widths, hidden, m_grid->verticalHeader()->defaultSectionSize() * kTwips,
+                                      &column);
     } catch (...) {
-        core::ErrorReport(QStringLiteral("ColumnsSaveWidth:") + windowTitle() + QStringLiteral(":0"));
+        core::ErrorReport(QStringLiteral("ColumnsSaveWidth:") + windowTitle() + QLatin1Char(':')
+                          + QString::number(column));
         forms::grid::ColumnsSetDesigned(core::ProgramKluczBiezacy(), windowTitle());
     }
 }

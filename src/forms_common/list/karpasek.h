@@ -6,6 +6,9 @@
 // The user drags the handle between two bands to share a row's width between
 // them. Band widths are what BarsSetWidth and BarsSaveWidth store (in twips,
 // bands counted from 1 across the rows, in the order they were added).
+// A row whose bands are together wider than the strip wraps into more
+// lines, every band then at its minimum width, so no band is ever out of
+// reach; the strip is never wider than its widest band requires.
 
 #include <QWidget>
 #include <vector>
@@ -27,7 +30,9 @@ public:
     // band's frame.
     QWidget *addBand(QWidget *content, int row = 0);
 
-    int rowCount() const { return int(m_rows.size()); }
+    // The rows as designed; lineCount() the lines they take now.
+    int rowCount() const { return m_rowCount; }
+    int lineCount() const;
     int bandCount() const { return int(m_bands.size()); }
     // Band numbers count from 1. Widths in pixels.
     QWidget *band(int band) const;
@@ -39,17 +44,32 @@ public:
     // row whose bands together are wider than the strip wraps into more.
     int occupiedRows(int width, const std::vector<int> &widths) const;
 
+    QSize minimumSizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+    void showEvent(QShowEvent *e) override;
+
 private:
     struct Band {
         QWidget *frame = nullptr;
-        int row = 0;
-        int index = 0;     // within its row
+        int row = 0;       // the designed row
+        int line = 0;      // the line it stands on now
+        int index = 0;     // within its line
     };
+    QSplitter *addLine();
+    // Puts `band` at the end of `line`.
+    void place(int band, int line);
     QSplitter *rowOf(int band) const;
-    std::vector<int> wantedWidths(int row) const;
+    std::vector<int> wantedWidths(int line) const;
+    void applyWidths(int line);
+    // Lays the rows out on the lines a strip `width` pixels wide needs.
+    void zawin(int width);
 
+    int m_rowCount = 1;
+    bool m_zawiniety = false;   // a row wraps: every band at its minimum width
     QVBoxLayout *m_layout = nullptr;
-    std::vector<QSplitter *> m_rows;
+    std::vector<QSplitter *> m_lines;
     std::vector<Band> m_bands;
     // Widths asked for before the strip was laid out (a splitter keeps the
     // sizes only once it has its own width).

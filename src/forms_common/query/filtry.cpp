@@ -360,10 +360,6 @@ QString WartoscOpis(const QString &literal)
         s.remove(u'\'');
         return s;
     }
-    // A number is stored with a point; it is shown with the decimal comma.
-    static const QRegularExpression liczba(QStringLiteral("^-?\\d+\\.\\d+$"));
-    if (liczba.match(literal).hasMatch())
-        return QString(literal).replace(u'.', u',');
     QString s = literal;
     if (s.startsWith(QLatin1String("'*")))
         s.remove(1, 1);

@@ -106,8 +106,8 @@ QString WartoscKoduj(RodzajPola rodzaj, const QString &op, const QString &input)
 // (operators that take no value want an empty literal).
 bool WartoscPoprawna(RodzajPola rodzaj, const QString &op, const QString &literal);
 // What a list line shows of a stored literal: "Tak", "Nie", the bare date,
-// a number with the decimal comma, otherwise the literal without the stars
-// the editor put round a LIKE text.
+// otherwise the literal as stored (a number with its point) without the
+// stars the editor put round a LIKE text.
 QString WartoscOpis(const QString &literal);
 // What the editor of the column shows again for a stored literal: the typed
 // text, the date text, the number with a decimal comma, "True"/"False".

@@ -282,7 +282,7 @@ bool FileCanOpen(const QString &fileName, const QString &folder, const QString &
 {
     const QString path = QDir(folder).filePath(fileName);
     const QFileInfo info(path);
-    const QString sentence = QStringLiteral("Sprawdź, czy plik: ") + QDir::toNativeSeparators(path)
+    const QString sentence = QStringLiteral("Sprawdź czy plik: ") + QDir::toNativeSeparators(path)
         + QStringLiteral(" jest dostępny. Sprawdź foldery programu - menu Narzędzia, polecenie Parametry programu.");
     const auto tell = [](const QString &title, const QString &text) {
         core::Komunikat(MdiMenuWidget(), core::MessageBox::Information, title, text);

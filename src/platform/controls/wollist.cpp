@@ -1,6 +1,7 @@
 #include "platform/controls/wollist.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QMetaMethod>
 
 namespace platform::controls {
@@ -17,6 +18,8 @@ WolList::WolList(QWidget *parent)
     connect(this, &QListWidget::currentRowChanged, this, [this](int) {
         if (m_program == 0)
             markEdited();
+        else
+            m_przestawiony = true;
         emit rowChanged();
     });
     connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem *) { emit rowActivated(); });
@@ -37,6 +40,25 @@ void WolList::focusInEvent(QFocusEvent *event)
         if (currentIndex().isValid())
             selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
+    --m_program;
+}
+
+void WolList::mousePressEvent(QMouseEvent *event)
+{
+    // A click makes its row current and only then selects the row under the
+    // mouse; when the program moved the current row meanwhile (a window
+    // asked about unsaved edits and showed the entry it saved), the
+    // highlight goes back to the current row: what is highlighted and what
+    // the window acts on stay one row.
+    m_przestawiony = false;
+    QListWidget::mousePressEvent(event);
+    if (!m_przestawiony || currentRow() < 0)
+        return;
+    const QList<QListWidgetItem *> selected = selectedItems();
+    if (selected.size() == 1 && selected.front() == currentItem())
+        return;
+    ++m_program;
+    setCurrentRow(currentRow(), QItemSelectionModel::ClearAndSelect);
     --m_program;
 }
 

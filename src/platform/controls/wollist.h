@@ -81,6 +81,7 @@ protected:
     void notifyUserEdit() override { emit userEdited(); }
     void focusInEvent(QFocusEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     void fill(const std::vector<SourceRow> &rows);
@@ -89,6 +90,7 @@ private:
     db::Database *m_db = nullptr;
     QString m_source;
     int m_program = 0;
+    bool m_przestawiony = false;   // the program moved the current row during a click
 };
 
 } // namespace platform::controls

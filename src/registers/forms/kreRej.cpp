@@ -224,7 +224,6 @@ void kreRej::zbudujNowy(const TabeleRejestru &t)
     lstRejestry = new platform::controls::WolList(p);
     lstRejestry->setObjectName(QStringLiteral("lstRejestry"));
     lstRejestry->setSlownik(t.rejestr.toUpper());
-    lstRejestry->setSource(zrodloListy());
     lstRejestry->setFocusPolicy(Qt::NoFocus);
     l->addWidget(lab);
     l->addWidget(txtNazwa);
@@ -392,6 +391,7 @@ void kreRej::zaladujStart()
     cmdWstecz->setVisible(false);
     try {
         lstRejestry->setDatabase(&m_db);
+        lstRejestry->setSource(bezUkrytych(zrodloListy()));
         lstRejestry->refresh();
     } catch (...) {
         core::ErrorReport(windowTitle() + QStringLiteral(":Form_Load"));
@@ -417,19 +417,25 @@ void kreRej::zaladujStart()
     }
 }
 
+QString kreRej::bezUkrytych(const QString &sql) const
+{
+    // The registers hidden from the user are not shown; when the list of
+    // them cannot be read, none is.
+    const TabeleRejestru &t = tabeleRejestru(m_rodzaj);
+    try {
+        return core::ComboWykFilterSql(sql, core::UserWykLista(t.rejestr), t.klucz);
+    } catch (...) {
+        core::ErrorLog(windowTitle() + QStringLiteral(":UserWykLista"));
+        return core::ComboWykFilterSql(sql, QString(), t.klucz).replace(QLatin1String("ORDER"),
+                                                                        QLatin1String("WHERE 0 ORDER"));
+    }
+}
+
 void kreRej::RejestryWypelnij()
 {
     const TabeleRejestru &t = tabeleRejestru(m_rodzaj);
-    QString sql = QStringLiteral("SELECT %1, nazwa FROM %2 ORDER BY nazwa").arg(t.klucz, t.rejestr);
+    const QString sql = bezUkrytych(QStringLiteral("SELECT %1, nazwa FROM %2 ORDER BY nazwa").arg(t.klucz, t.rejestr));
     try {
-        // The registers hidden from the user are not offered; when the list
-        // of them cannot be read, none is.
-        try {
-            sql = core::ComboWykFilterSql(sql, core::UserWykLista(t.rejestr), t.klucz);
-        } catch (...) {
-            core::ErrorLog(windowTitle() + QStringLiteral(":RejestryWypelnij"));
-            sql = QStringLiteral("SELECT %1, nazwa FROM %2 WHERE 0 ORDER BY nazwa").arg(t.klucz, t.rejestr);
-        }
         for (platform::controls::WolCombo *c : {cmbRejestrMod, cmbRejestrUsun}) {
             c->setSource(sql);
             c->requery();

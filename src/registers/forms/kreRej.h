@@ -111,6 +111,9 @@ protected:
     // The label over the name box and the source of the list of registers.
     virtual QString etykietaNazwy() const = 0;
     virtual QString zrodloListy() const;
+    // `sql` (a list of the wizard's registers) without those hidden from the
+    // user.
+    QString bezUkrytych(const QString &sql) const;
     // Whether the user may change "Numeruj automatycznie" and the editing
     // of numbers.
     virtual bool numeracjaEdytowalna() const { return true; }

@@ -341,18 +341,20 @@ bool filtr()
     // process's waiters. What the filter cannot stop is the kernel's own
     // wake as a thread ends, a shared wake of one waiter: on the thread's
     // id word (CLONE_CHILD_CLEARTID, which pthread_create needs for its
-    // join) and on a robust lock's word (set_robust_list) that holds the
-    // thread's id. The robust wake follows a write of that word, so it
-    // reaches only memory the helper may write: its private pages, keyed
-    // to its own process, as it maps no writable shared memory (nothing
-    // opens for writing). The id word's wake comes even where that word
-    // cannot be written: a word glibc places in the thread's descriptor,
-    // private memory made in the cage, reaches the helper alone; a word a
-    // helper taken over by a picture named in a page of a file mapped
-    // before the cage (a library, a font cache) could wake one waiter of
-    // another process waiting on the same place of that file: a spurious
-    // wake-up, which every futex waiter must bear, with no value written
-    // and nothing handed over.
+    // join) and on a word of its robust list (set_robust_list). A robust
+    // entry whose word holds the thread's id is written before its wake,
+    // so that wake reaches only memory the helper may write: its private
+    // pages, keyed to its own process, as it maps no writable shared
+    // memory (nothing opens for writing). The id word's wake, and the wake
+    // of the entry a thread was about to take when it ended (its word
+    // holding no owner, woken without a write since Linux 5.6), come even
+    // where the word cannot be written: a word in memory made in the cage
+    // (glibc's thread descriptor) reaches the helper alone; a word a helper
+    // taken over by a picture named in a page of a file mapped before the
+    // cage (a library, a font cache) could wake one waiter of another
+    // process waiting on the same place of that file: a spurious wake-up,
+    // which every futex waiter must bear, with no value written and
+    // nothing handed over.
     constexpr scmp_datum_t bezZegara = 0xFFFFFFFFu & ~scmp_datum_t(FUTEX_CLOCK_REALTIME);
     f.regula(wolno, SCMP_SYS(futex), {SCMP_A1(SCMP_CMP_MASKED_EQ, FUTEX_PRIVATE_FLAG, FUTEX_PRIVATE_FLAG)});
     f.regula(wolno, SCMP_SYS(futex), {SCMP_A1(SCMP_CMP_MASKED_EQ, bezZegara, FUTEX_WAIT)});
