@@ -125,6 +125,17 @@ QString writableDigest(const QString &path, const QString &password)
     }
 }
 
+// The rows' digest of a file opened read-only, or the message the open or
+// the read gave.
+QString readOnlyDigest(const QString &path, const QString &password)
+{
+    try {
+        return digestOf(path, password);
+    } catch (const DbError &e) {
+        return e.message();
+    }
+}
+
 // Whether the file's check finds something wrong (or cannot be run at all).
 bool checkFails(const QString &path, const QString &password)
 {
@@ -696,13 +707,7 @@ private slots:
         }
         QVERIFY(fileBytes(path) == file);
         QVERIFY(fileBytes(journal) == left);
-        QString readOnly;
-        try {
-            readOnly = digestOf(path, m_password);
-        } catch (const DbError &e) {
-            readOnly = e.message();
-        }
-        QCOMPARE(readOnly, digest);
+        QCOMPARE(readOnlyDigest(path, m_password), digest);
         QVERIFY(fileBytes(path) == file);
         QVERIFY(fileBytes(journal) == left);
     }
@@ -1380,13 +1385,13 @@ private slots:
         QVERIFY(QFile::copy(path, copy));
         const QString copied = digestOf(copy, password);
         commits(after);
+        const QString change = QStringLiteral(
+            "PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane)) "
+            "WHERE id % 3 = 0; INSERT INTO t (tekst, dane) SELECT 'nowy', randomblob(600) FROM t WHERE id <= 50;");
         if (crash == QLatin1String("program")) {
-            killedWriter(path, pageSize,
-                         QStringLiteral("PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = 'zmieniony', dane = "
-                                        "zeroblob(length(dane)) WHERE id % 3 = 0; INSERT INTO t (tekst, dane) "
-                                        "SELECT 'nowy', randomblob(600) FROM t WHERE id <= 50;"));
+            killedWriter(path, pageSize, change);
         } else {
-            const QString script = QStringLiteral("BEGIN; UPDATE t SET tekst = 'zmieniony' WHERE id % 3 = 0; COMMIT;");
+            const QString script = change + QStringLiteral("COMMIT;");
             const QByteArray newer = fileBytes(path);
             const std::vector<IoEvent> events = toolEndedAt(path, pageSize, script, -1);
             const bool pageOne = crash == QLatin1String("page 1 written");
@@ -1412,13 +1417,7 @@ private slots:
         const QByteArray file = fileBytes(path);
         const QByteArray left = fileBytes(journal);
         rememberCipherPageSize(path, 0);
-        QString readOnly;
-        try {
-            readOnly = digestOf(path, password);
-        } catch (const DbError &e) {
-            readOnly = e.message();
-        }
-        QCOMPARE(readOnly, copied);
+        QCOMPARE(readOnlyDigest(path, password), copied);
         QVERIFY(fileBytes(path) == file);
         QVERIFY(fileBytes(journal) == left);
         const QString opened = writableDigest(path, password);
