@@ -897,7 +897,8 @@ bool writtenByAnotherEngineAfter(const unsigned char *now, const unsigned char *
 // How many commits of the engine the program links the chain of change
 // counters is followed over (chainLeadsFrom). A page 1 the sqlcipher tool
 // wrote holds a counter that is, to this rule, a random 32-bit number, so
-// its own journal is taken for an older copy's at a chance of about
+// the tool's own journal of a change that began from a page 1 of this
+// engine is taken for an older copy's at a chance of about
 // 2 * kChainReach in 2^32: one in half a million.
 constexpr std::uint32_t kChainReach = 4096;
 
@@ -940,11 +941,12 @@ bool chainLeadsFrom(const unsigned char *now, std::uint32_t storedCounter, const
 //  - the program's own journal: its commit writes page 1 as above, so any
 //    other page 1 is another version: never;
 //  - else a page 1 another engine wrote (the sqlcipher tool) with the
-//    fields that writer keeps (writtenByAnotherEngineAfter). Where no
-//    commit of the program's engine since the copy ties it (two or more
-//    commits of the tool, or one of the program's followed by one of the
-//    tool's), nothing in the files tells that writer's commit from an
-//    older copy of the file whose fields agree: a stated limit.
+//    fields that writer keeps (writtenByAnotherEngineAfter). Where the
+//    chain does not reach back to this page 1 (two or more commits of the
+//    tool since, or one after one of the program's, or more than
+//    kChainReach of the program's), nothing in the files tells that
+//    writer's commit from an older copy whose fields agree: a stated
+//    limit.
 bool encryptedFirstPageFollows(const unsigned char *now, std::uint32_t storedCounter, const unsigned char *image,
                                bool programs)
 {
