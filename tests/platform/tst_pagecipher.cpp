@@ -125,6 +125,17 @@ QString writableDigest(const QString &path, const QString &password)
     }
 }
 
+// The rows' digest of a file opened read-only, or the message the open or
+// the read gave.
+QString readOnlyDigest(const QString &path, const QString &password)
+{
+    try {
+        return digestOf(path, password);
+    } catch (const DbError &e) {
+        return e.message();
+    }
+}
+
 // Whether the file's check finds something wrong (or cannot be run at all).
 bool checkFails(const QString &path, const QString &password)
 {
@@ -696,13 +707,7 @@ private slots:
         }
         QVERIFY(fileBytes(path) == file);
         QVERIFY(fileBytes(journal) == left);
-        QString readOnly;
-        try {
-            readOnly = digestOf(path, m_password);
-        } catch (const DbError &e) {
-            readOnly = e.message();
-        }
-        QCOMPARE(readOnly, digest);
+        QCOMPARE(readOnlyDigest(path, m_password), digest);
         QVERIFY(fileBytes(path) == file);
         QVERIFY(fileBytes(journal) == left);
     }
@@ -1307,74 +1312,120 @@ private slots:
         QVERIFY(fileBytes(journal) == left);
     }
 
-    // An older copy of an encrypted company whose page 1 the sqlcipher tool
-    // wrote last, put back under the name beside the crash journal of the
-    // newer file (a backup restored by hand after a crash): the journal of
-    // the program's crash (its commit would have counted the change
-    // counter on) and the tool's crash journal of the commit right after
-    // the copy (its counter is the copy's stored bytes one ahead) are
-    // refused, naming the journal, and neither file changes.
+    // An older copy of a company, put back under the name beside the crash
+    // journal of the newer file (a backup restored by hand after a crash).
+    // Writers in order, T the stock tool of the file's kind and P the
+    // program: those before the copy, those between the copy and the
+    // crash, and the crash: the program's (its commit would have counted
+    // the change counter on); the tool's, ended once its commit wrote page
+    // 1, right after a tool's commit (the journal's counter is the copy's
+    // stored bytes one ahead); or ended just before it let go of its
+    // journal, after commits of the program (the journal's page 1 is the
+    // program's, its counter the copy's in the clear or, after one commit
+    // of the tool, the copy's stored bytes, counted on once a commit; a
+    // plain file's counter is always in the clear). Beside the file it was
+    // written for, the journal is rolled back as the stock tool rolls it
+    // back; beside the copy a read-only open reads the copy, the open to
+    // write refuses, naming the journal, and neither file changes.
     void olderCopyBesideANewerJournal_data()
     {
-        QTest::addColumn<bool>("toolCrashed");
         QTest::addColumn<int>("pageSize");
-        QTest::addColumn<int>("older");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("crash");
+        const QList<std::pair<const char *, const char *>> chains = {
+            {"TTTT", "PP"}, {"TTTTT", "P"}, {"TTTT", "TP"}, {"TTT", "PPP"}};
         for (const int pageSize : {1024, 4096}) {
-            for (const int older : {1, 3})
-                QTest::addRow("the program's crash, %d B, %d commits older", pageSize, older)
-                    << false << pageSize << older;
-            QTest::addRow("the tool's crash, %d B, 1 commit older", pageSize) << true << pageSize << 1;
+            for (const char *after : {"T", "TTT"})
+                QTest::addRow("%s | %s | the program's crash, %d B", "T", after, pageSize)
+                    << pageSize << "T" << after << "program";
+            QTest::addRow("T | T | the tool's crash, page 1 written, %d B", pageSize)
+                << pageSize << "T" << "T" << "page 1 written";
+            for (const auto &[before, after] : chains)
+                QTest::addRow("%s | %s | the tool's crash, before the unlink, %d B", before, after, pageSize)
+                    << pageSize << before << after << "before the unlink";
         }
+        for (const auto &[before, after] : chains.mid(0, 3))
+            QTest::addRow("%s | %s | the tool's crash, before the unlink, plain", before, after)
+                << 0 << before << after << "before the unlink";
     }
     void olderCopyBesideANewerJournal()
     {
-        QFETCH(bool, toolCrashed);
         QFETCH(int, pageSize);
-        QFETCH(int, older);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
+        QFETCH(QString, crash);
+        const QString password = pageSize ? m_password : QString();
         const QString path = newPath();
         const QString journal = path + QStringLiteral("-journal");
-        makeOurs(path, pageSize);
+        if (pageSize)
+            makeOurs(path, pageSize);
+        else
+            makePlain(path, 4096, 400, 4);
         {
             Database db;
-            db.open(path, opening(m_password));
+            db.open(path, opening(password));
             db.markFile();
             QVERIFY(db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong() != 0);
         }
         const QString commit = QStringLiteral("UPDATE t SET tekst = tekst || '+' WHERE id <= 10;");
-        QVERIFY(toolEndedAt(path, pageSize, commit, -1).size() > 0);
+        const auto commits = [&](const QString &writers) {
+            for (const QChar writer : writers) {
+                if (writer == u'T') {
+                    QVERIFY(toolEndedAt(path, pageSize, commit, -1).size() > 0);
+                } else {
+                    Database db;
+                    db.open(path, opening(password));
+                    db.execute(commit);
+                }
+            }
+        };
+        commits(before);
         const QString copy = newPath();
         QVERIFY(QFile::copy(path, copy));
-        for (int i = 0; i < older; ++i)
-            QVERIFY(toolEndedAt(path, pageSize, commit, -1).size() > 0);
+        const QString copied = digestOf(copy, password);
+        commits(after);
         const QString change = QStringLiteral(
             "PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane)) "
             "WHERE id % 3 = 0; INSERT INTO t (tekst, dane) SELECT 'nowy', randomblob(600) FROM t WHERE id <= 50;");
-        if (toolCrashed) {
-            // Ended once its commit wrote page 1.
+        if (crash == QLatin1String("program")) {
+            killedWriter(path, pageSize, change);
+        } else {
+            const QString script = change + QStringLiteral("COMMIT;");
             const QByteArray newer = fileBytes(path);
-            const std::vector<IoEvent> events = toolEndedAt(path, pageSize, change + QStringLiteral("COMMIT;"), -1);
-            const auto first = std::find_if(events.begin(), events.end(),
-                                            [](const IoEvent &e) { return e.what == 'w' && !e.journal && e.at == 0; });
-            QVERIFY(first != events.end());
+            const std::vector<IoEvent> events = toolEndedAt(path, pageSize, script, -1);
+            const bool pageOne = crash == QLatin1String("page 1 written");
+            const auto at = std::find_if(events.begin(), events.end(), [&](const IoEvent &e) {
+                return pageOne ? e.what == 'w' && !e.journal && e.at == 0 : e.what == 'u' && e.journal;
+            });
+            QVERIFY(at != events.end());
             QVERIFY(QFile::resize(path, 0));
             overwrite(path, 0, newer);
-            QVERIFY(toolEndedAt(path, pageSize, change + QStringLiteral("COMMIT;"), long(first - events.begin()) + 1)
-                        .empty());
-        } else {
-            killedWriter(path, pageSize, change);
+            QVERIFY(toolEndedAt(path, pageSize, script, long(at - events.begin()) + pageOne).empty());
         }
-        QVERIFY(journalHoldsPage(fileBytes(journal), 1, pageSize));
+        QVERIFY(journalHoldsPage(fileBytes(journal), 1, pageSize ? pageSize : 4096));
+        // Beside its own file.
+        const QString own = newPath();
+        for (const QString &suffix : {QString(), QStringLiteral("-journal")})
+            QVERIFY(QFile::copy(path + suffix, own + suffix));
+        const QString stock = stockResult(own, password, pageSize);
+        QVERIFY2(!stock.startsWith(QStringLiteral("błąd")), qPrintable(stock));
+        QCOMPARE(writableDigest(own, password), stock);
+        // Beside the copy.
         QVERIFY(QFile::remove(path));
         QVERIFY(QFile::copy(copy, path));
-        QVERIFY(fileBytes(path).mid(96, 4) == fileBytes(copy).mid(96, 4));
         const QByteArray file = fileBytes(path);
         const QByteArray left = fileBytes(journal);
         rememberCipherPageSize(path, 0);
-        const QString opened = writableDigest(path, m_password);
+        QCOMPARE(readOnlyDigest(path, password), copied);
+        QVERIFY(fileBytes(path) == file);
+        QVERIFY(fileBytes(journal) == left);
+        const QString opened = writableDigest(path, password);
         QVERIFY2(opened.startsWith(QStringLiteral("błąd %1").arg(err::CannotOpen)) && opened.contains(journal)
-                     && opened.contains(QStringLiteral("zapis awarii tej bazy")),
+                     && opened.contains(pageSize ? QStringLiteral("zapis awarii tej bazy")
+                                                 : QStringLiteral("nie należy do tej bazy")),
                  qPrintable(opened));
-        bothKept(path, journal, file, left, m_password);
+        bothKept(path, journal, file, left, password);
     }
 
     // The file's own journal of a change that set or cleared the file's

@@ -869,6 +869,13 @@ bool headerFollows(const unsigned char *now, const unsigned char *image, int fro
            && get32be(now + 56) == get32be(image + 56);
 }
 
+// Whether page 1 (in the clear) was last written by the engine the
+// program links.
+bool lastWrittenByThisEngine(const unsigned char *page)
+{
+    return get32be(page + 96) == std::uint32_t(sqlite3_libversion_number());
+}
+
 // Whether an encrypted file's page 1 as it stands, `now`, was last written
 // by another engine than the one the program links (the version field,
 // bytes 96-99, names the last writer) and may follow from `image`, the
@@ -883,8 +890,38 @@ bool headerFollows(const unsigned char *now, const unsigned char *image, int fro
 bool writtenByAnotherEngineAfter(const unsigned char *now, const unsigned char *image)
 {
     const auto same = [&](int a, int b) { return std::memcmp(now + a, image + a, std::size_t(b - a)) == 0; };
-    return get32be(now + 96) != std::uint32_t(sqlite3_libversion_number()) && same(0, 16) && same(20, 24)
-           && get32be(now + 40) >= get32be(image + 40) && get32be(now + 56) == get32be(image + 56);
+    return !lastWrittenByThisEngine(now) && same(0, 16) && same(20, 24) && get32be(now + 40) >= get32be(image + 40)
+           && get32be(now + 56) == get32be(image + 56);
+}
+
+// How many commits of the engine the program links the chain of change
+// counters is followed over (chainLeadsFrom). A page 1 the sqlcipher tool
+// wrote holds a counter that is, to this rule, a random 32-bit number, so
+// the tool's own journal of a change that began from a page 1 of this
+// engine is taken for an older copy's at a chance of about
+// 2 * kChainReach in 2^32: one in half a million.
+constexpr std::uint32_t kChainReach = 4096;
+
+// Whether the chain of change counters leads from an encrypted file's
+// page 1 as it stands, `now` (in the clear; `storedCounter`: its stored,
+// encrypted bytes 24-27), to `image`, the journal's image of page 1 (in
+// the clear): `now` is then an older copy. Each writer counts on from the
+// page 1 before its commit: the sqlcipher tool one ahead of the stored
+// bytes, the engine the program links one ahead of the counter in the
+// clear. So the image follows the copy by one commit of the tool (its
+// counter the stored bytes one ahead, whoever wrote the image), or, where
+// the engine the program links wrote the image, by up to kChainReach
+// commits of it, right after the copy (the counter in the clear that many
+// ahead) or after one commit of the tool (the stored bytes one more
+// ahead). A commit of the tool after one of the program's breaks the
+// chain: nothing ties the copy then.
+bool chainLeadsFrom(const unsigned char *now, std::uint32_t storedCounter, const unsigned char *image)
+{
+    const std::uint32_t counter = get32be(image + 24);
+    if (counter == storedCounter + 1)
+        return true;
+    return lastWrittenByThisEngine(image)
+           && (counter - get32be(now + 24) - 1 < kChainReach || counter - storedCounter - 2 < kChainReach);
 }
 
 // Whether an encrypted file's page 1 as it stands, `now` (in the clear;
@@ -897,22 +934,25 @@ bool writtenByAnotherEngineAfter(const unsigned char *now, const unsigned char *
 //    program's engine), the fields following: its commit. The mark is not
 //    weighed: the keys tie the journal to this file's copies, which share
 //    it, and the change may have set it;
-//  - the journal's page 1 follows from this one (its counter is this
-//    page's in the clear one ahead, or its stored bytes 24-27 one ahead,
-//    as the sqlcipher tool counts): the journal was written after this
-//    page 1, which is an older copy: never;
+//  - the journal's page 1 follows from this one (the chain of counters
+//    leads from it, chainLeadsFrom, or its header follows this one's):
+//    the journal was written after this page 1, which is an older copy:
+//    never;
 //  - the program's own journal: its commit writes page 1 as above, so any
 //    other page 1 is another version: never;
 //  - else a page 1 another engine wrote (the sqlcipher tool) with the
-//    fields that writer keeps (writtenByAnotherEngineAfter). Nothing in
-//    the files tells that writer's commit from an older copy of the file
-//    whose fields agree: a stated limit.
+//    fields that writer keeps (writtenByAnotherEngineAfter). Where the
+//    chain does not reach back to this page 1 (two or more commits of the
+//    tool since, or one after one of the program's, or more than
+//    kChainReach of the program's), nothing in the files tells that
+//    writer's commit from an older copy whose fields agree: a stated
+//    limit.
 bool encryptedFirstPageFollows(const unsigned char *now, std::uint32_t storedCounter, const unsigned char *image,
                                bool programs)
 {
     if (headerFollows(now, image, 0, false))
         return true;
-    if (get32be(image + 24) == storedCounter + 1 || headerFollows(image, now, 0, false))
+    if (chainLeadsFrom(now, storedCounter, image) || headerFollows(image, now, 0, false))
         return false;
     return !programs && writtenByAnotherEngineAfter(now, image);
 }
