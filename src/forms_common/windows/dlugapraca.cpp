@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWindow>
@@ -93,6 +94,16 @@ DlugaPraca::DlugaPraca(const QString &opis, bool przerwij) : m_opis(opis), m_moz
 
 DlugaPraca::~DlugaPraca()
 {
+    zwolnij();
+    if (!m_koniec)
+        StatusText(QString());
+}
+
+void DlugaPraca::zwolnij()
+{
+    if (m_zwolniona)
+        return;
+    m_zwolniona = true;
     // Input given during the last step is dropped too.
     QCoreApplication::processEvents();
     qApp->removeEventFilter(this);
@@ -102,9 +113,8 @@ DlugaPraca::~DlugaPraca()
         bar->setRange(0, 100);
         bar->setValue(0);
     }
-    if (!m_koniec)
-        StatusText(QString());
-    g_biezaca = m_poprzednia;
+    if (g_biezaca == this)
+        g_biezaca = m_poprzednia;
 }
 
 bool DlugaPraca::krok(qint64 zrobione, qint64 wszystkie, const QString &tekst)
@@ -134,7 +144,44 @@ void DlugaPraca::przerwij()
 void DlugaPraca::koniec(const QString &tekst)
 {
     m_koniec = true;
+    zwolnij();
     StatusText(tekst);
+}
+
+void DlugaPraca::oknoPracy(QWidget *okno, const QList<QWidget *> &wyjscia, const QList<QWidget *> &przerwania)
+{
+    m_okno = okno;
+    for (QWidget *w : wyjscia)
+        m_wyjscia << w;
+    for (QWidget *w : przerwania)
+        m_przerwania << w;
+}
+
+bool DlugaPraca::przerywa(QObject *watched, QEvent *event)
+{
+    if (!m_okno || event->type() != QEvent::MouseButtonPress)
+        return false;
+    QWidget *cel = nullptr;
+    if (watched == m_okno->windowHandle())
+        cel = m_okno->childAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+    else if (watched && watched->isWidgetType())
+        cel = static_cast<QWidget *>(watched);
+    const auto jeden = [cel](const QList<QPointer<QWidget>> &lista) {
+        for (const QPointer<QWidget> &w : lista)
+            if (w && w->isEnabled() && cel && (cel == w || w->isAncestorOf(cel)))
+                return true;
+        return false;
+    };
+    if (jeden(m_wyjscia)) {
+        m_wyjscie = true;
+        przerwij();
+        return true;
+    }
+    if (jeden(m_przerwania)) {
+        przerwij();
+        return true;
+    }
+    return false;
 }
 
 bool DlugaPraca::naPrzycisku(QObject *watched) const
@@ -160,8 +207,12 @@ bool DlugaPraca::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
         // The one click let through: the work's own "Przerwij", met first
         // as its window's (the way the window system hands it over), then
-        // as the button's.
-        return !naPrzycisku(watched);
+        // as the button's. A press on a stop control of the work's window
+        // stops the work here, and goes no further.
+        if (naPrzycisku(watched))
+            return false;
+        przerywa(watched, event);
+        return true;
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
@@ -169,8 +220,16 @@ bool DlugaPraca::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ContextMenu:
         return true;
     case QEvent::Close:
-        // A window the user closes while the work uses it stays.
-        return event->spontaneous() && !naPrzycisku(watched);
+        // A window the user closes while the work uses it stays; the work's
+        // own window is a way out: the work stops, and the window goes once
+        // it has ended. A close the program asks for is its own.
+        if (!event->spontaneous() || naPrzycisku(watched))
+            return false;
+        if (m_okno && (watched == m_okno.data() || watched == m_okno->windowHandle())) {
+            m_wyjscie = true;
+            przerwij();
+        }
+        return true;
     default:
         return QObject::eventFilter(watched, event);
     }

@@ -11,8 +11,8 @@
 // answers false once it was pressed; the work then ends without its result.
 // The end's text stays in the status bar ("Eksport zakończony…").
 //
-// The hold on input is this object's: it begins with it and ends with it,
-// however the work ends (done, stopped, failed, an exception passing
+// The hold on input is this object's: it begins with it and ends with it
+// (or with koniec(), whichever comes first), however the work ends (done, stopped, failed, an exception passing
 // through), and lets through only Esc and a click on "Przerwij", which
 // works under whatever window was modal when the work began.
 //
@@ -20,6 +20,7 @@
 //     for (...) if (!praca.krok(i, n, tekst)) return przerwano();
 //     praca.koniec(QStringLiteral("Eksport zakończony."));
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -44,8 +45,18 @@ public:
     bool przerwana() const { return m_przerwana; }
     // Asks the work to stop (the button, Esc; tests).
     void przerwij();
-    // The work has ended: the status text says how.
+    // The work has ended: its hold on input, its progress and "Przerwij" go
+    // at once (a message that says how it went comes after them), and the
+    // status text says how ("" clears it).
     void koniec(const QString &tekst);
+
+    // The window the work runs in, when it has one of its own (a dialog
+    // that imports): a click on one of `wyjscia` (its "Anuluj") or on its
+    // close box stops the work as "Przerwij" does, and wyjscie() then says
+    // that the user wants the window gone once the work has ended; a click
+    // on one of `przerwania` (its own "Przerwij") only stops it.
+    void oknoPracy(QWidget *okno, const QList<QWidget *> &wyjscia, const QList<QWidget *> &przerwania = {});
+    bool wyjscie() const { return m_wyjscie; }
 
     const QString &opis() const { return m_opis; }
     // The work running now (the innermost), nullptr when none.
@@ -63,14 +74,25 @@ protected:
 private:
     // The press or release is the stop button's (its window's or its own).
     bool naPrzycisku(QObject *watched) const;
+    // Ends the hold (koniec() or the end of the object's life).
+    void zwolnij();
+    // A press that stops the work: on one of the work window's stop
+    // controls, met as its window's (at the press's place) or as the
+    // control's. Notes a way out.
+    bool przerywa(QObject *watched, QEvent *event);
 
     QString m_opis;
     bool m_mozna = false;
     bool m_przerwana = false;
     bool m_koniec = false;
+    bool m_zwolniona = false;
     DlugaPraca *m_poprzednia = nullptr;
     QPointer<QPushButton> m_przycisk;
     QPointer<QWidget> m_modalny;   // the modal window when the work began
+    QPointer<QWidget> m_okno;      // the work's own window, if any
+    QList<QPointer<QWidget>> m_wyjscia;
+    QList<QPointer<QWidget>> m_przerwania;
+    bool m_wyjscie = false;
 };
 
 } // namespace forms_common
