@@ -391,7 +391,7 @@ bool BaseStructUpdate(const QString &path, const QString &fileName, const QStrin
 
         // The wizard changes the database meanwhile: the wait is long work
         // that cannot be stopped, and the user's input is dropped.
-        const QString czeka = opis + QStringLiteral(" (program Bazomir; tej pracy nie można przerwać)...");
+        const QString czeka = opis + QStringLiteral(" (program Bazomir)...");
         std::unique_ptr<PracaBezPrzerwy> praca = okno.pracaBezPrzerwy(czeka);
         QString answer;
         QElapsedTimer clock;

@@ -689,7 +689,8 @@ void TstImport::everyWayOutStopsTheWork_data()
 // as a user's input arrives. The work stops there: no contractor is stored,
 // "Importuj" is not offered after a stopped simulation; a way out closes the
 // dialog, a stop leaves it open for another try. A click on "Importuj"
-// given during the work is dropped, not run afterwards.
+// given during the work is dropped, not run afterwards; a window the user
+// closes meanwhile stays, one the program closes itself goes.
 void TstImport::everyWayOutStopsTheWork()
 {
     QFETCH(QString, etap);
@@ -716,10 +717,19 @@ void TstImport::everyWayOutStopsTheWork()
         QVERIFY(fixture::kliknijOknem(dlg.cmdSymulacja));
         QVERIFY(dlg.cmdImport->isEnabled());
     }
+    // Two other windows: the user closes one through the window system, the
+    // program closes the other itself, both during the work.
+    QWidget uzytkownika, programu;
+    for (QWidget *w : {&uzytkownika, &programu}) {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
     int kroki = 0;
     forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &) {
         if (++kroki != 1)
             return;
+        fixture::zamknijOknem(&uzytkownika);
+        programu.close();
         fixture::kliknijOknem(dlg.cmdImport);
         if (sposob == QLatin1String("Anuluj"))
             fixture::kliknijOknem(dlg.cmdAnuluj);
@@ -735,6 +745,8 @@ void TstImport::everyWayOutStopsTheWork()
     QVERIFY(fixture::kliknijOknem(etap == QLatin1String("import") ? dlg.cmdImport : dlg.cmdSymulacja));
     QVERIFY(kroki >= 1);
     QCoreApplication::processEvents();
+    QVERIFY(uzytkownika.isVisible());
+    QVERIFY(!programu.isVisible());
     QCOMPARE(env.db().scalar("SELECT count(*) FROM swkon").toInt(), 0);
     QCOMPARE(dlg.isVisible(), !zamkniety);
     QVERIFY(!dlg.trwa());

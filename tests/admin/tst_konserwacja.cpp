@@ -410,6 +410,9 @@ private slots:
     void compactionOnFullDiskSaysTheRoomItNeeds();
     void longWorkShowsStepsAndStops_data();
     void longWorkShowsStepsAndStops();
+    void backupSaysItsEndAfterItsWork_data();
+    void backupSaysItsEndAfterItsWork();
+    void repairGoesOnPastEsc();
 };
 
 void TstKonserwacja::dueRule_data()
@@ -3481,6 +3484,105 @@ void TstKonserwacja::anotherFileWithAJournalIsRefusedBeforeItIsRead()
     }
     QCOMPARE(bajty(p.path()), przed);
     QCOMPARE(bajty(p.path() + QStringLiteral("-journal")), dziennik);
+    QVERIFY(p.errors.shown.empty());
+}
+
+namespace {
+// Notes each message shown while long work still holds the program (its
+// progress, its "Przerwij" on the screen).
+class RozmowaPoPracy : public Rozmowa {
+public:
+    QStringList wTrakcie;
+    void komunikat(core::MessageBox::Icon icon, const QString &title, const QString &text) override
+    {
+        if (forms_common::DlugaPraca::Biezaca())
+            wTrakcie << text;
+        Rozmowa::komunikat(icon, title, text);
+    }
+};
+} // namespace
+
+void TstKonserwacja::backupSaysItsEndAfterItsWork_data()
+{
+    QTest::addColumn<bool>("poprzednia");   // the folder holds the copy of an earlier run
+    QTest::addColumn<bool>("pelny");        // the disk with the folder is full
+    QTest::addColumn<QString>("tekst");     // the message says so
+    QTest::addColumn<QString>("nie");       // and not so
+    QTest::newRow("pełny dysk, poprzednia kopia") << true << true << "Poprzednia kopia pozostała bez zmian."
+                                                 << "Kopia nie została utworzona.";
+    QTest::newRow("pełny dysk, pierwsza kopia") << false << true << "Kopia nie została utworzona."
+                                                << "Poprzednia kopia";
+    QTest::newRow("udana") << true << false << "została wykonana poprawnie" << "nie powiodło się";
+}
+
+// A backup copy says how it ended in a message only once its work has
+// ended (its progress and "Przerwij" gone), and the message is true: a full
+// disk keeps the copy of the last run where there was one, and says that
+// no copy was made where there was none.
+void TstKonserwacja::backupSaysItsEndAfterItsWork()
+{
+    QFETCH(bool, poprzednia);
+    QFETCH(bool, pelny);
+    QFETCH(QString, tekst);
+    QFETCH(QString, nie);
+    Program p;
+    const QString folder = core::FolderArchiwum;
+    const QString kopia = KopiaBiezaca(folder, QStringLiteral("Firma"));
+    if (poprzednia) {
+        Rozmowa prep;
+        BaseToArchiw(p.path(), {}, true, prep);
+        QVERIFY(QFileInfo::exists(kopia));
+    }
+    const QByteArray stara = bajty(kopia);
+    if (pelny)
+        platform::files::UstawUsterkeZapisu(
+            [&](const QString &path, qint64 offset, qint64) { return offset < 0 && path == folder ? ENOSPC : 0; });
+    const auto porzadek = qScopeGuard([] { platform::files::UstawUsterkeZapisu({}); });
+    RozmowaPoPracy ask;
+    ask.odpowiedzi = {true};
+    BaseToArchiw(p.path(), {}, true, ask);
+    platform::files::UstawUsterkeZapisu({});
+    const QString teksty = ask.texts().join(u'|');
+    QVERIFY2(ask.zawiera(tekst) && !ask.zawiera(nie), qPrintable(teksty));
+    QCOMPARE(ask.wTrakcie, QStringList());
+    QVERIFY(!forms_common::DlugaPraca::Biezaca());
+    if (pelny) {
+        QVERIFY2(ask.zawiera(QStringLiteral("Brak miejsca")), qPrintable(teksty));
+        QCOMPARE(bajty(kopia), stara);
+        QCOMPARE(QFileInfo::exists(kopia), poprzednia);
+    }
+}
+
+// A repair cannot stop halfway: its status says so, and Esc given during it
+// (as a user's key arrives) stops nothing: the repair ends as it would.
+void TstKonserwacja::repairGoesOnPastEsc()
+{
+    Program p;
+    QVERIFY(p.polacz());
+    main_window::mdiMenu mdi;
+    core::OknoGlowneSet(&p.okno);
+    mdi.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    int kroki = 0;
+    QStringList teksty;
+    const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
+    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &dluga) {
+        ++kroki;
+        teksty << mdi.statusPanel(1)->text();
+        QVERIFY(!dluga.przycisk());
+        fixture::klawiszOknem(&mdi, Qt::Key_Escape);
+    };
+    Rozmowa ask;
+    BaseReapir(p.path(), ask);
+    forms_common::DlugaPraca::KrokTestowy() = {};
+    QVERIFY(kroki > 1);
+    for (const QString &t : std::as_const(teksty))
+        QVERIFY2(t.startsWith(QStringLiteral("Naprawa bazy Firma.mdb: "))
+                     && t.endsWith(QStringLiteral(" (tej pracy nie można przerwać)")),
+                 qPrintable(t));
+    QVERIFY2(ask.zawiera(QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem.")),
+             qPrintable(ask.texts().join('|')));
+    QVERIFY(mdi.statusPanel(1)->text().startsWith(QStringLiteral("Naprawa bazy Firma.mdb zakończona.")));
     QVERIFY(p.errors.shown.empty());
 }
 

@@ -61,7 +61,7 @@ DlugaPraca::DlugaPraca(const QString &opis, bool przerwij) : m_opis(opis), m_moz
         bar->setRange(0, 0);
         bar->setValue(0);
     }
-    StatusText(opis + QStringLiteral("…"));
+    pokaz(opis + QStringLiteral("…"));
     if (m_mozna) {
         // A small window of its own beside the main window's progress bar.
         // The window system takes it for one of the window that is modal
@@ -128,11 +128,17 @@ bool DlugaPraca::krok(qint64 zrobione, qint64 wszystkie, const QString &tekst)
             bar->setRange(0, 0);
         }
     }
-    StatusText(tekst);
+    pokaz(tekst);
     odswiez();
     if (KrokTestowy())
         KrokTestowy()(*this);
     return !m_przerwana;
+}
+
+void DlugaPraca::pokaz(const QString &tekst)
+{
+    // Work that cannot stop halfway says so while it runs: Esc does nothing.
+    StatusText(m_mozna ? tekst : tekst + QStringLiteral(" (tej pracy nie można przerwać)"));
 }
 
 void DlugaPraca::przerwij()

@@ -1,14 +1,16 @@
 #pragma once
 
 // Long work that runs on the user-interface thread (an export, a print, a
-// report's preview, a backup, a compaction, a repair, the integrity check),
-// as the contractor import runs it: the work calls krok() now and then; each
+// report's preview, a backup, a compaction, a repair, the integrity check,
+// the contractor import): the work calls krok() now and then; each
 // step shows the progress in the main window's progress bar and its text in
 // the status bar, and lets the screen catch up. Meanwhile the user's input
 // reaches no window: a click or a key given during the work is dropped, so
 // nothing queued runs a second time afterwards. Where stopping loses
 // nothing, the status bar shows "Przerwij" (Esc does the same) and krok()
 // answers false once it was pressed; the work then ends without its result.
+// Work that cannot stop halfway (a repair, the structure update's wait)
+// says so in its status text, and Esc does nothing to it.
 // The end's text stays in the status bar ("Eksport zakończony…").
 //
 // The hold on input is this object's: it begins with it and ends with it
@@ -74,6 +76,8 @@ protected:
 private:
     // The press or release is the stop button's (its window's or its own).
     bool naPrzycisku(QObject *watched) const;
+    // The status text of a step.
+    void pokaz(const QString &tekst);
     // Ends the hold (koniec() or the end of the object's life).
     void zwolnij();
     // A press that stops the work: on one of the work window's stop
