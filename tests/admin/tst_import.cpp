@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QScopeGuard>
+#include <QTimer>
 #include <QtTest>
 
 using namespace admin;
@@ -728,17 +729,21 @@ void TstImport::everyWayOutStopsTheWork()
     forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &) {
         if (++kroki != 1)
             return;
-        fixture::zamknijOknem(&uzytkownika);
         programu.close();
-        fixture::kliknijOknem(dlg.cmdImport);
-        if (sposob == QLatin1String("Anuluj"))
-            fixture::kliknijOknem(dlg.cmdAnuluj);
-        else if (sposob == QLatin1String("Przerwij"))
-            fixture::kliknijOknem(dlg.cmdStop);
-        else if (sposob == QLatin1String("Esc"))
-            fixture::klawiszOknem(&dlg, Qt::Key_Escape);
-        else
-            fixture::zamknijOknem(&dlg);
+        // The user's input, as the window system hands it over while the
+        // work lets the screen catch up.
+        QTimer::singleShot(0, &dlg, [&] {
+            fixture::zamknijOknem(&uzytkownika);
+            fixture::kliknijOknem(dlg.cmdImport);
+            if (sposob == QLatin1String("Anuluj"))
+                fixture::kliknijOknem(dlg.cmdAnuluj);
+            else if (sposob == QLatin1String("Przerwij"))
+                fixture::kliknijOknem(dlg.cmdStop);
+            else if (sposob == QLatin1String("Esc"))
+                fixture::klawiszOknem(&dlg, Qt::Key_Escape);
+            else
+                fixture::zamknijOknem(&dlg);
+        });
     };
     const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
     const int pytaniaPrzed = int(ask.pytania.size());

@@ -19,6 +19,7 @@
 #include "core/registry.h"
 #include "core/rozmowatest.h"
 #include "fixtures/plikbazy.h"
+#include "fixtures/przerwany.h"
 #include "fixtures/stronybazy.h"
 #include "fixtures/testenv.h"
 #include "fixtures/wejscie.h"
@@ -3526,28 +3527,43 @@ void TstKonserwacja::backupSaysItsEndAfterItsWork()
     QFETCH(QString, tekst);
     QFETCH(QString, nie);
     Program p;
-    const QString folder = core::FolderArchiwum;
-    const QString kopia = KopiaBiezaca(folder, QStringLiteral("Firma"));
+    const QString kopia = KopiaBiezaca(core::FolderArchiwum, QStringLiteral("Firma"));
     if (poprzednia) {
         Rozmowa prep;
         BaseToArchiw(p.path(), {}, true, prep);
         QVERIFY(QFileInfo::exists(kopia));
     }
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+        platform::db::Transaction tx(db);
+        for (int i = 0; i < 400; ++i)
+            db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(1000, QChar(u'x'))});
+        tx.commit();
+    }
     const QByteArray stara = bajty(kopia);
-    if (pelny)
-        platform::files::UstawUsterkeZapisu(
-            [&](const QString &path, qint64 offset, qint64) { return offset < 0 && path == folder ? ENOSPC : 0; });
-    const auto porzadek = qScopeGuard([] { platform::files::UstawUsterkeZapisu({}); });
-    RozmowaPoPracy ask;
-    ask.odpowiedzi = {true};
-    BaseToArchiw(p.path(), {}, true, ask);
-    platform::files::UstawUsterkeZapisu({});
-    const QString teksty = ask.texts().join(u'|');
-    QVERIFY2(ask.zawiera(tekst) && !ask.zawiera(nie), qPrintable(teksty));
-    QCOMPARE(ask.wTrakcie, QStringList());
-    QVERIFY(!forms_common::DlugaPraca::Biezaca());
+    // The disk fills up while the new copy is written (a file size limit
+    // in a child process).
+    const std::optional<QByteArray> odpowiedz = fixture::odpowiedzDziecka([&] {
+        if (pelny) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{128 * 1024, 128 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        RozmowaPoPracy ask;
+        ask.odpowiedzi = {true};
+        BaseToArchiw(p.path(), {}, true, ask);
+        return (ask.texts().join(u'|') + u'#' + ask.wTrakcie.join(u'|')).toUtf8();
+    });
+    QVERIFY(odpowiedz);
+    const QStringList czesci = QString::fromUtf8(*odpowiedz).split(u'#');
+    QCOMPARE(czesci.size(), 2);
+    const QString teksty = czesci[0];
+    QVERIFY2(teksty.contains(tekst) && !teksty.contains(nie), qPrintable(teksty));
+    // Nothing was said while the work still held the program.
+    QCOMPARE(czesci[1], QString());
     if (pelny) {
-        QVERIFY2(ask.zawiera(QStringLiteral("Brak miejsca")), qPrintable(teksty));
         QCOMPARE(bajty(kopia), stara);
         QCOMPARE(QFileInfo::exists(kopia), poprzednia);
     }

@@ -473,7 +473,7 @@ void TstParPakiet::storeFailureReported()
         platform::settings::SettingsStore::setInstancePath(plik);
         core::RegPakietKeyCreate();
         core::RegPakietKeyOpen();
-        QVERIFY(core::RegOstatniBlad().isEmpty());
+        QVERIFY(platform::settings::SettingsStore::instance().lastError().isEmpty());
     }
     const QString bezMapi = core::BezMapi;
     dlgParPakiet d(&m_env->db());

@@ -659,19 +659,21 @@ void TstSpojnosc::inputDuringTheTest()
     dlg.cbsaldakasy->setChecked(false);
     int testow = 0;
     connect(dlg.txtOpis, &QPlainTextEdit::textChanged, &dlg, [&] {
-        if (dlg.txtOpis->toPlainText() == QLatin1String("Sprawdzanie sald raportów..."))
-            ++testow;
-    });
-    // Given as soon as the test lets the screen catch up.
-    QTimer::singleShot(0, &dlg, [&] {
-        if (wejscie == QLatin1String("Sprawdź"))
-            fixture::kliknijOknem(dlg.cmdSprawdz);
-        else if (wejscie == QLatin1String("Anuluj"))
-            fixture::kliknijOknem(dlg.cmdZamknij);
-        else if (wejscie == QLatin1String("Esc"))
-            fixture::klawiszOknem(&dlg, Qt::Key_Escape);
-        else
-            fixture::zamknijOknem(&dlg);
+        if (dlg.txtOpis->toPlainText() != QStringLiteral("Sprawdzanie sald raportów..."))
+            return;
+        // The user's input, given as the test shows its first step, arrives
+        // as soon as the test lets the screen catch up.
+        if (++testow == 1)
+            QTimer::singleShot(0, &dlg, [&] {
+                if (wejscie == QStringLiteral("Sprawdź"))
+                    fixture::kliknijOknem(dlg.cmdSprawdz);
+                else if (wejscie == QLatin1String("Anuluj"))
+                    fixture::kliknijOknem(dlg.cmdZamknij);
+                else if (wejscie == QLatin1String("Esc"))
+                    fixture::klawiszOknem(&dlg, Qt::Key_Escape);
+                else
+                    fixture::zamknijOknem(&dlg);
+            });
     });
     QVERIFY(fixture::kliknijOknem(dlg.cmdSprawdz));
     QCoreApplication::processEvents();

@@ -89,7 +89,7 @@ DlugaPraca::DlugaPraca(const QString &opis, bool przerwij) : m_opis(opis), m_moz
         b->show();
         m_przycisk = b;
     }
-    odswiez();
+    doganiaj();
 }
 
 DlugaPraca::~DlugaPraca()
@@ -105,7 +105,9 @@ void DlugaPraca::zwolnij()
         return;
     m_zwolniona = true;
     // Input given during the last step is dropped too.
+    m_doganiaj = true;
     QCoreApplication::processEvents();
+    m_doganiaj = false;
     qApp->removeEventFilter(this);
     if (m_przycisk)
         m_przycisk->close();
@@ -129,10 +131,17 @@ bool DlugaPraca::krok(qint64 zrobione, qint64 wszystkie, const QString &tekst)
         }
     }
     pokaz(tekst);
-    odswiez();
+    doganiaj();
     if (KrokTestowy())
         KrokTestowy()(*this);
     return !m_przerwana;
+}
+
+void DlugaPraca::doganiaj()
+{
+    m_doganiaj = true;
+    odswiez();
+    m_doganiaj = false;
 }
 
 void DlugaPraca::pokaz(const QString &tekst)
@@ -163,10 +172,10 @@ void DlugaPraca::oknoPracy(QWidget *okno, const QList<QWidget *> &wyjscia, const
         m_przerwania << w;
 }
 
-bool DlugaPraca::przerywa(QObject *watched, QEvent *event)
+void DlugaPraca::przerywa(QObject *watched, QEvent *event)
 {
     if (!m_okno || event->type() != QEvent::MouseButtonPress)
-        return false;
+        return;
     QWidget *cel = nullptr;
     if (watched == m_okno->windowHandle())
         cel = m_okno->childAt(static_cast<QMouseEvent *>(event)->position().toPoint());
@@ -178,16 +187,10 @@ bool DlugaPraca::przerywa(QObject *watched, QEvent *event)
                 return true;
         return false;
     };
-    if (jeden(m_wyjscia)) {
+    if (jeden(m_wyjscia))
         m_wyjscie = true;
+    if (m_wyjscie || jeden(m_przerwania))
         przerwij();
-        return true;
-    }
-    if (jeden(m_przerwania)) {
-        przerwij();
-        return true;
-    }
-    return false;
 }
 
 bool DlugaPraca::naPrzycisku(QObject *watched) const
@@ -228,8 +231,12 @@ bool DlugaPraca::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Close:
         // A window the user closes while the work uses it stays; the work's
         // own window is a way out: the work stops, and the window goes once
-        // it has ended. A close the program asks for is its own.
-        if (!event->spontaneous() || naPrzycisku(watched))
+        // it has ended. The window system's events reach the program only
+        // while the screen catches up: a close met at any other time is one
+        // the program itself asks for (QWidget::close() hands it to the
+        // window system, which delivers it at once, as spontaneous as a
+        // user's), and goes through.
+        if (!event->spontaneous() || !m_doganiaj || naPrzycisku(watched))
             return false;
         if (m_okno && (watched == m_okno.data() || watched == m_okno->windowHandle())) {
             m_wyjscie = true;

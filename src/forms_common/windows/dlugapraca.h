@@ -78,18 +78,21 @@ private:
     bool naPrzycisku(QObject *watched) const;
     // The status text of a step.
     void pokaz(const QString &tekst);
+    // Lets the screen catch up (the window system's events are delivered).
+    void doganiaj();
     // Ends the hold (koniec() or the end of the object's life).
     void zwolnij();
-    // A press that stops the work: on one of the work window's stop
-    // controls, met as its window's (at the press's place) or as the
-    // control's. Notes a way out.
-    bool przerywa(QObject *watched, QEvent *event);
+    // A press on one of the work window's stop controls, met as its
+    // window's (at the press's place) or as the control's, stops the work;
+    // on a way out, it notes that too.
+    void przerywa(QObject *watched, QEvent *event);
 
     QString m_opis;
     bool m_mozna = false;
     bool m_przerwana = false;
     bool m_koniec = false;
     bool m_zwolniona = false;
+    bool m_doganiaj = false;   // the screen is catching up now
     DlugaPraca *m_poprzednia = nullptr;
     QPointer<QPushButton> m_przycisk;
     QPointer<QWidget> m_modalny;   // the modal window when the work began
