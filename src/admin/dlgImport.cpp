@@ -5,12 +5,12 @@
 #include "core/rozmowa.h"
 #include "forms_common/list/pasma.h"
 #include "forms_common/polaformularza.h"
+#include "forms_common/windows/dlugapraca.h"
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
 #include "platform/db/database.h"
 
 #include <QAbstractListModel>
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,7 +115,7 @@ void dlgImport::zbuduj()
             txtPlik->setText(plik);
     });
     connect(cmdSymulacja, &QPushButton::clicked, this, &dlgImport::SymulacjaImportu);
-    connect(cmdStop, &QPushButton::clicked, this, [this] { m_stop = true; });
+    // "Przerwij" works through the long work's hold (pracuj).
     connect(cmdImport, &QPushButton::clicked, this, &dlgImport::Importuj);
     connect(cbRoznice, &QCheckBox::clicked, this, &dlgImport::roznice);
 }
@@ -308,21 +308,38 @@ QString dlgImport::separator() const
     return QStringLiteral(",");
 }
 
-bool dlgImport::postep(const QString &co, int ile)
+// The simulation and the import are long work (forms_common::DlugaPraca):
+// input given meanwhile is dropped, and every way out of the dialog stops
+// the work: "Przerwij" and Esc, and "Anuluj" and the close box, which then
+// close the dialog once the work has ended.
+void dlgImport::pracuj(const QString &opis, const std::function<void(forms_common::DlugaPraca &)> &praca)
+{
+    m_trwa = true;
+    cmdStop->setEnabled(true);
+    bool wyjscie = false;
+    {
+        forms_common::DlugaPraca p(opis, true);
+        p.oknoPracy(this, {cmdAnuluj}, {cmdStop});
+        praca(p);
+        wyjscie = p.wyjscie();
+    }
+    m_trwa = false;
+    cmdStop->setEnabled(false);
+    if (wyjscie)
+        DokOkno::reject();
+}
+
+bool dlgImport::postep(forms_common::DlugaPraca &praca, const QString &co, int ile, int wszystkie)
 {
     labLicznik->setText(co + QString::number(ile));
-    QApplication::processEvents();
-    return !m_stop;
+    return praca.krok(ile, wszystkie, co + QString::number(ile));
 }
 
 void dlgImport::reject()
 {
-    // Esc stops the work that runs; it closes the dialog only when none does.
-    if (m_trwa) {
-        m_stop = true;
-        return;
-    }
-    DokOkno::reject();
+    // Esc meets the long work's hold while the work runs, which stops it.
+    if (!m_trwa)
+        DokOkno::reject();
 }
 
 void dlgImport::SymulacjaImportu()
@@ -357,44 +374,44 @@ void dlgImport::SymulacjaImportu()
     m_symulacja = {};
     gridSym->setRowCount(0);
     odrzucone();
-    m_trwa = true;
-    m_stop = false;
-    cmdStop->setEnabled(true);
     cmdSymulacja->setEnabled(false);
     bool udana = false;
-    try {
-        const QString tekst = TekstPliku(f.readAll(), Kodowanie(cmbKodowanie->currentData().toInt()));
-        m_symulacja = admin::SymulacjaImportu(*baza, tekst, sep, cbRoznice->isChecked(), [this](int ile) {
-            return postep(QStringLiteral("Symulacja importu, wiersz: "), ile);
-        });
-        const int pokaz = int(std::min<std::size_t>(m_symulacja.wiersze.size(), kPodglad));
-        gridSym->setRowCount(pokaz);
-        for (int r = 0; r < pokaz; ++r) {
-            const WierszImportu &w = m_symulacja.wiersze[std::size_t(r)];
-            gridSym->setItem(r, 0, new QTableWidgetItem(QString::number(w.linia)));
-            for (int c = 0; c < kPolImportu; ++c)
-                gridSym->setItem(r, c + 1, new QTableWidgetItem(w.pole(c)));
+    pracuj(QStringLiteral("Symulacja importu"), [&](forms_common::DlugaPraca &praca) {
+        try {
+            const QString tekst = TekstPliku(f.readAll(), Kodowanie(cmbKodowanie->currentData().toInt()));
+            m_symulacja = admin::SymulacjaImportu(*baza, tekst, sep, cbRoznice->isChecked(), [&](int ile) {
+                return postep(praca, QStringLiteral("Symulacja importu, wiersz: "), ile, 0);
+            });
+            const int pokaz = int(std::min<std::size_t>(m_symulacja.wiersze.size(), kPodglad));
+            gridSym->setRowCount(pokaz);
+            for (int r = 0; r < pokaz; ++r) {
+                const WierszImportu &w = m_symulacja.wiersze[std::size_t(r)];
+                gridSym->setItem(r, 0, new QTableWidgetItem(QString::number(w.linia)));
+                for (int c = 0; c < kPolImportu; ++c)
+                    gridSym->setItem(r, c + 1, new QTableWidgetItem(w.pole(c)));
+            }
+            odrzucone();
+            QString opis = QStringLiteral("Wierszy do importu: %1").arg(m_symulacja.wiersze.size());
+            if (std::size_t(pokaz) < m_symulacja.wiersze.size())
+                opis += QStringLiteral(" (pokazano pierwsze %1)").arg(pokaz);
+            if (!m_symulacja.odrzucone.empty())
+                opis += QStringLiteral(", odrzuconych: %1").arg(m_symulacja.odrzucone.size());
+            if (!m_symulacja.pominiete.empty())
+                opis += QStringLiteral(", pominiętych (już w słowniku): %1").arg(m_symulacja.pominiete.size());
+            if (m_symulacja.przerwana)
+                opis = QStringLiteral("Symulacja przerwana. ") + opis;
+            labLicznik->setText(opis);
+            praca.koniec(opis + QLatin1Char('.'));
+            udana = !m_symulacja.przerwana;
+        } catch (const ImportOdmowa &e) {
+            labLicznik->clear();
+            praca.koniec(QString());
+            ask.komunikat(core::MessageBox::Warning, kTytul, e.komunikat);
+        } catch (...) {
+            praca.koniec(QString());
+            core::ErrorReport(kTytul + QStringLiteral(":SymulacjaImportu"));
         }
-        odrzucone();
-        QString opis = QStringLiteral("Wierszy do importu: %1").arg(m_symulacja.wiersze.size());
-        if (std::size_t(pokaz) < m_symulacja.wiersze.size())
-            opis += QStringLiteral(" (pokazano pierwsze %1)").arg(pokaz);
-        if (!m_symulacja.odrzucone.empty())
-            opis += QStringLiteral(", odrzuconych: %1").arg(m_symulacja.odrzucone.size());
-        if (!m_symulacja.pominiete.empty())
-            opis += QStringLiteral(", pominiętych (już w słowniku): %1").arg(m_symulacja.pominiete.size());
-        if (m_symulacja.przerwana)
-            opis = QStringLiteral("Symulacja przerwana. ") + opis;
-        labLicznik->setText(opis);
-        udana = !m_symulacja.przerwana;
-    } catch (const ImportOdmowa &e) {
-        labLicznik->clear();
-        ask.komunikat(core::MessageBox::Warning, kTytul, e.komunikat);
-    } catch (...) {
-        core::ErrorReport(kTytul + QStringLiteral(":SymulacjaImportu"));
-    }
-    m_trwa = false;
-    cmdStop->setEnabled(false);
+    });
     cmdSymulacja->setEnabled(true);
     cmdImport->setEnabled(udana);
     roznice();
@@ -438,23 +455,28 @@ void dlgImport::Importuj()
                             + QStringLiteral("?"),
                         false))
         return;
-    m_trwa = true;
-    m_stop = false;
-    cmdStop->setEnabled(true);
     cmdImport->setEnabled(false);
     int zapisane = -1;
     QString odmowa;
-    try {
-        zapisane = ImportKontrahentow(*baza, m_symulacja.wiersze, p, [this](int ile) {
-            return postep(QStringLiteral("Import, zapisano wierszy: "), ile);
-        });
-    } catch (const ImportOdmowa &e) {
-        odmowa = e.komunikat;
-    } catch (...) {
-        core::ErrorReport(kTytul + QStringLiteral(":ImportKontrahentow"));
+    pracuj(QStringLiteral("Import kontrahentów"), [&](forms_common::DlugaPraca &praca) {
+        try {
+            zapisane = ImportKontrahentow(*baza, m_symulacja.wiersze, p, [&](int ile) {
+                return postep(praca, QStringLiteral("Import, zapisano wierszy: "), ile,
+                              int(m_symulacja.wiersze.size()));
+            });
+            praca.koniec(QStringLiteral("Zaimportowano kontrahentów: %1.").arg(zapisane));
+        } catch (const ImportOdmowa &e) {
+            odmowa = e.komunikat;
+            praca.koniec(QString());
+        } catch (...) {
+            praca.koniec(QString());
+            core::ErrorReport(kTytul + QStringLiteral(":ImportKontrahentow"));
+        }
+    });
+    if (!isVisible()) {
+        // The user left the dialog during the import, which stopped it.
+        return;
     }
-    m_trwa = false;
-    cmdStop->setEnabled(false);
     if (zapisane < 0) {
         cmdImport->setEnabled(true);
         if (!odmowa.isEmpty())

@@ -7,12 +7,16 @@
 // file and shows the rows as they will be stored with every line that will
 // not be, and why, below them, and then imports them in one transaction, optionally after
 // deleting every contractor. "Importuj" is enabled only by a simulation
-// that read the whole file; "Przerwij" and Esc stop a running simulation
-// or import (an import stopped stores nothing). A dialog of kind Dialog on
-// DokOkno, modal over the main window.
+// that read the whole file. The simulation and the import are long work:
+// input given meanwhile is dropped; "Przerwij" and Esc stop them, and so do
+// "Anuluj" and the close box, which then close the dialog (an import
+// stopped stores nothing). A dialog of kind Dialog on DokOkno, modal over
+// the main window.
 
 #include "admin/importkontrahentow.h"
 #include "forms_common/editor/dokokno.h"
+
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -24,6 +28,10 @@ class QRadioButton;
 class QTabWidget;
 class QTableWidget;
 class QVBoxLayout;
+
+namespace forms_common {
+class DlugaPraca;
+}
 
 namespace admin {
 
@@ -83,11 +91,11 @@ private:
     void slowniki();
     void roznice();
     void odrzucone();
-    bool postep(const QString &co, int ile);
+    void pracuj(const QString &opis, const std::function<void(forms_common::DlugaPraca &)> &praca);
+    bool postep(forms_common::DlugaPraca &praca, const QString &co, int ile, int wszystkie);
 
     Symulacja m_symulacja;
     bool m_trwa = false;
-    bool m_stop = false;
 };
 
 } // namespace admin

@@ -38,14 +38,28 @@ const QString kTytul = QStringLiteral("Parametry programu");
 const QString kKolorDomyslny = QStringLiteral("-2147483624");
 const QString kEmpty = QStringLiteral("");   // an entry's value for "none", apart from no choice
 
+// A setting the store did not take: the Polish sentence of why.
+struct UstawienieNiezapisane {
+    QString tekst;
+};
+
+// After a write: the store's failure (a full disk, a folder that takes no
+// writes) stops the save with its reason.
+void zapisPrzyjety()
+{
+    if (const QString blad = core::RegOstatniBlad(); !blad.isEmpty())
+        throw UstawienieNiezapisane{blad};
+}
+
 // The setting written and read back; a store that did not take it fails the save.
 void zapiszUstawienie(const QString &klucz, const QString &nazwa, const QString &wartosc)
 {
     core::RegWrite(klucz, nazwa, wartosc);
+    zapisPrzyjety();
     const QVariant zapisana = core::RegValueQuery(klucz, nazwa);
     if (zapisana.typeId() != QMetaType::QString || zapisana.toString() != wartosc)
-        throw core::ProgramError(core::blad::NieprawidlowyArgument,
-                                 QStringLiteral("Nie udało się zapisać ustawienia „%1” w rejestrze programu.").arg(nazwa));
+        throw UstawienieNiezapisane{
+            QStringLiteral("Nie udało się zapisać ustawienia „%1” w ustawieniach programu.").arg(nazwa)};
 }
 
 void zapisz(const QString &nazwa, const QString &wartosc)
@@ -539,6 +553,7 @@ bool dlgParPakiet::Zapisz()
         core::RozmiarMdi = rozmiar;
 
         core::RegPakietKeySave();
+        zapisPrzyjety();
         // The folder writes report nothing of their own: read them back.
         const std::pair<const char *, const QString *> zapisane[] = {
             {"Folder baza", &core::FolderBaza},         {"Folder archiwum", &core::FolderArchiwum},
@@ -549,9 +564,9 @@ bool dlgParPakiet::Zapisz()
         for (const QString &klucz : {core::ProgramKluczBiezacy(), core::kKluczPakiet})
             for (const auto &[nazwa, wartosc] : zapisane)
                 if (core::RegValueQuery(klucz, QString::fromLatin1(nazwa)).toString() != *wartosc)
-                    throw core::ProgramError(core::blad::NieprawidlowyArgument,
-                                             QStringLiteral("Nie udało się zapisać ustawienia „%1” w rejestrze.")
-                                                 .arg(QString::fromLatin1(nazwa)));
+                    throw UstawienieNiezapisane{QStringLiteral("Nie udało się zapisać ustawienia „%1” w ustawieniach "
+                                                               "programu.")
+                                                    .arg(QString::fromLatin1(nazwa))};
 
         const QString uzytkownik = cmbUzytkownik->wybrany();
         m_oknoStart = wartoscCombo(cmbOknoStart, m_oknoStart);
@@ -572,6 +587,15 @@ bool dlgParPakiet::Zapisz()
         klepsydra.zwolnij();
         forms_common::KarGridRefreshAll();
         return true;
+    } catch (const UstawienieNiezapisane &e) {
+        // Said here, in the window whose values the user keeps for another
+        // try; what was written before stays written.
+        klepsydra.zwolnij();
+        core::Komunikat(this, core::MessageBox::Warning, kTytul,
+                        e.tekst + QStringLiteral(" Ustawienia nie zostały zapisane w całości; okno zachowuje "
+                                                 "wprowadzone wartości. Zwolnij miejsce na dysku albo sprawdź "
+                                                 "prawo zapisu w tym folderze i spróbuj ponownie."));
+        return false;
     } catch (...) {
         klepsydra.zwolnij();
         core::ErrorReport(kTytul + QStringLiteral(":Zapisz"));

@@ -508,6 +508,9 @@ int ImportKontrahentow(Database &db, const std::vector<WierszImportu> &wiersze, 
         if (postep && zapisane % 500 == 0 && !postep(zapisane))
             throw ImportOdmowa{QStringLiteral("Import przerwany. Żaden kontrahent nie został zapisany.")};
     }
+    // A stop given since the last step counts too: nothing is stored after it.
+    if (postep && !postep(zapisane))
+        throw ImportOdmowa{QStringLiteral("Import przerwany. Żaden kontrahent nie został zapisany.")};
     tx.commit();
     return zapisane;
 }

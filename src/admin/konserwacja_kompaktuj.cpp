@@ -79,6 +79,7 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
                           + QStringLiteral("; plik bazy pozostał bez zmian."));
             return;
         }
+        koniec.koniec(nieUdana.trimmed());
         ask.komunikat(core::MessageBox::Warning, tytulBledu,
                       e.number() == platform::db::err::DiskFull
                           ? nieUdana + MiejsceDefragmentacji(path, folderKopii) + bezZmian
@@ -127,6 +128,7 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
                 blad = e.message();
             }
             PlikPoKonserwacji(path, use);
+            koniec.koniec(nieUdana.trimmed());
             if (przywrocona)
                 ask.komunikat(core::MessageBox::Warning, tytulBledu,
                               QStringLiteral("Defragmentacja bazy: ") + nazwa
@@ -145,6 +147,7 @@ void BaseDefrag(const QString &path, const QString &password, bool force, Rozmow
         // Refused before anything was copied (another user has the file
         // open, or it cannot be replaced): the reason says what to do.
         klepsydra.zwolnij();
+        koniec.koniec(nieUdana.trimmed());
         ask.komunikat(core::MessageBox::Warning, tytulBledu, nieUdana + powod(e) + bezZmian);
         return;
     }

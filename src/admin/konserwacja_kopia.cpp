@@ -62,6 +62,7 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
     StatusKoniec koniec(QStringLiteral("Kopiowanie bazy ") + nazwa, true);
     const QString folder = FolderKopii(nazwa);
     if (folder.isEmpty()) {
+        koniec.koniec(QString());
         ask.komunikat(core::MessageBox::Warning, tytulBledu, kUstawFolderKopii);
         return;
     }
@@ -69,6 +70,8 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
     const QDateTime chwila = teraz();
     const QString biezaca = KopiaBiezaca(folder, nazwa);
     const QString blad = QStringLiteral("Kopiowanie bazy: ") + nazwa + QStringLiteral(" nie powiodło się. ");
+    // What a copy that did not stand leaves: the copy of the last run, or none.
+    const bool byla = QFileInfo::exists(biezaca);
     try {
         if (TenSamPlik(biezaca, path))
             throw DbError(platform::db::err::InvalidArgument,
@@ -85,13 +88,17 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
         klepsydra.zwolnij();
         if (przerwano(e)) {
             koniec.koniec(QStringLiteral("Przerwano kopiowanie bazy ") + nazwa
-                          + QStringLiteral("; poprzednia kopia pozostała bez zmian."));
+                          + (byla ? QStringLiteral("; poprzednia kopia pozostała bez zmian.")
+                                  : QStringLiteral("; kopia nie została utworzona.")));
             return;
         }
         // The error says itself what to do: free room on a full disk,
         // repair a damaged file, wait for another user.
+        koniec.koniec(blad.trimmed());
         ask.komunikat(core::MessageBox::Warning, tytulBledu,
-                      blad + powod(e) + QStringLiteral(" Poprzednia kopia pozostała bez zmian."));
+                      blad + powod(e)
+                          + (byla ? QStringLiteral(" Poprzednia kopia pozostała bez zmian.")
+                                  : QStringLiteral(" Kopia nie została utworzona.")));
         return;
     }
     if (core::RegRead(klucz, QStringLiteral("Kopia dzienna"), QString()) == QLatin1String("1")) {
@@ -105,6 +112,8 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
                               + QStringLiteral("; kopia bieżąca została zapisana: ") + shown(biezaca));
                 return;
             }
+            koniec.koniec(QStringLiteral("Kopiowanie pliku dziennego bazy ") + nazwa
+                          + QStringLiteral(" nie powiodło się; kopia bieżąca została zapisana."));
             ask.komunikat(core::MessageBox::Warning, tytulBledu,
                           QStringLiteral("Kopiowanie pliku dziennego bazy: ") + nazwa
                               + QStringLiteral(" nie powiodło się (%1). Kopia bieżąca została zapisana: %2")

@@ -124,10 +124,12 @@ void BaseReapir(const QString &path, Rozmowa &ask)
         blad = e.message();
     }
     klepsydra.zwolnij();
-    if (!blad.isEmpty())
+    if (!blad.isEmpty()) {
+        koniec.koniec(QStringLiteral("Naprawa bazy ") + plik + QStringLiteral(" nie powiodła się."));
         ask.komunikat(core::MessageBox::Warning, core::ProgramTytul(),
                       QStringLiteral("Naprawa bazy: ") + plik + QStringLiteral(" nie powiodła się. ") + blad
                           + QStringLiteral(" Plik bazy pozostał bez zmian."));
+    }
     if (!BazaPolaczPonownie(QStringLiteral("Ponowne otwarcie bazy po naprawie nie powiodło się. Zamknij i uruchom "
                                            "program ponownie."),
                             ask)

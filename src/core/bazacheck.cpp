@@ -370,7 +370,8 @@ bool BaseStructUpdate(const QString &path, const QString &fileName, const QStrin
             ask.komunikat(MessageBox::Information, ProgramTytul(), KomunikatBrakBazomiraAktualizacja());
             return false;
         }
-        okno.statusText(QStringLiteral("Aktualizacja struktury bazy: %1...").arg(fileName));
+        const QString opis = QStringLiteral("Aktualizacja struktury bazy: %1").arg(fileName);
+        okno.statusText(opis + QStringLiteral("..."));
         Klepsydra klepsydra;
         // An answer left by an earlier run must not count.
         RegWrite(kKluczBazomir, kStatus, QStringLiteral("?"));
@@ -392,6 +393,10 @@ bool BaseStructUpdate(const QString &path, const QString &fileName, const QStrin
             process->write(password.toUtf8() + '\n');
         process->closeWriteChannel();
 
+        // The wizard changes the database meanwhile: the wait is long work
+        // that cannot be stopped, and the user's input is dropped.
+        const QString czeka = opis + QStringLiteral(" (program Bazomir)...");
+        std::unique_ptr<PracaBezPrzerwy> praca = okno.pracaBezPrzerwy(czeka);
         QString answer;
         QElapsedTimer clock;
         clock.start();
@@ -407,8 +412,11 @@ bool BaseStructUpdate(const QString &path, const QString &fileName, const QStrin
                 answer = RegRead(kKluczBazomir, kStatus, QString());
                 break;
             }
+            if (praca)
+                praca->krok(clock.elapsed(), BaseStructUpdateLimitMs, czeka);
             czekaj(50);
         }
+        praca.reset();
 
         const bool ok = answer == QLatin1String("Ok");
         if (!ok) {

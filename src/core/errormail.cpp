@@ -20,12 +20,23 @@ QStringList reportLines(const QString &n, const QString &s, const QString &p, co
             QStringLiteral("Opis1: ") + p, QStringLiteral("Opis2: ") + d};
 }
 
+// A mail no mail program took: the user learns where to write instead,
+// whenever the desktop says so.
+platform::mail::Failure gdziePisac(const QString &tytul, const QString &co, const QString &adres)
+{
+    return [tytul, co, adres](const QString &) {
+        Komunikat(nullptr, MessageBox::Information, tytul,
+                  QStringLiteral("Nie można otworzyć programu pocztowego. Sprawdź, czy w systemie jest zainstalowany "
+                                 "program pocztowy, albo wyślij %1 na adres %2.")
+                      .arg(co, adres));
+    };
+}
+
 } // namespace
 
 void MailBladWyslij(const QString &numer, const QString &zrodlo, const QString &opisPolski,
                     const QString &opis)
 {
-    Klepsydra hourglass;
     try {
         const QString n = ErrorMaskSecrets(numer);
         const QString s = ErrorMaskSecrets(zrodlo);
@@ -35,30 +46,23 @@ void MailBladWyslij(const QString &numer, const QString &zrodlo, const QString &
         const QString v = ProgramWersja();
         Message m;
         m.to = AdresBledow;
-        bool otwarty = false;
+        const platform::mail::Failure nieOtwarty = gdziePisac(t, QStringLiteral("opis błędu"), AdresBledow);
         if (BezMapi == QLatin1String("1")) {
             m.subject = QStringLiteral("Błąd programu ") + t + QStringLiteral(" wersja ") + v;
             m.body = QStringLiteral("(Nie kasować) :  ") + QStringLiteral("   Numer: ") + n
                 + QStringLiteral("   Źródło: ") + s + QStringLiteral("   Opis1: ") + p
                 + QStringLiteral("   Opis2: ") + d;
-            otwarty = platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("Body"));
+            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("Body"), nieOtwarty);
         } else if (BezMapi == QLatin1String("2") || BezMapi == QLatin1String("3")) {
             m.subject = QStringLiteral("Błąd programu ") + t + QStringLiteral(" wersja ") + v;
             m.body = reportLines(n, s, p, d).join(kCrLf);
-            otwarty = platform::mail::compose(m, platform::mail::routeForSetting(BezMapi));
+            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("body"), nieOtwarty);
         } else {
             m.subject = QStringLiteral("Błąd programu ") + t + QStringLiteral(" v.") + v;
             QStringList lines{QStringLiteral("(>tutaj wpisz okoliczności wystąpienia błędu<)"), QString(), QString()};
             lines << reportLines(n, s, p, d);
             m.body = lines.join(kCrLf) + kCrLf;
-            otwarty = platform::mail::compose(m, platform::mail::routeForSetting(BezMapi));
-        }
-        if (!otwarty) {
-            hourglass.zwolnij();
-            Komunikat(nullptr, MessageBox::Information, t,
-                      QStringLiteral("Nie można otworzyć programu pocztowego. Sprawdź, czy w systemie jest "
-                                     "zainstalowany program pocztowy, albo wyślij opis błędu na adres ")
-                          + AdresBledow + QLatin1Char('.'));
+            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("body"), nieOtwarty);
         }
     } catch (...) {
         // A mail that cannot be prepared leaves the dialog as it was.
@@ -68,32 +72,23 @@ void MailBladWyslij(const QString &numer, const QString &zrodlo, const QString &
 
 void MailPytanie()
 {
-    Klepsydra hourglass;
     try {
         const QString t = ProgramTytul();
         const QString v = ProgramWersja();
         Message m;
         m.to = AdresPytan;
-        bool otwarty = false;
+        const platform::mail::Failure nieOtwarty = gdziePisac(t, QStringLiteral("pytanie"), AdresPytan);
         if (BezMapi == QLatin1String("1")) {
             m.subject = QStringLiteral("Pytanie ") + t + QStringLiteral(" wersja ") + v;
-            otwarty = platform::mail::compose(m, platform::mail::routeForSetting(BezMapi));
+            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("body"), nieOtwarty);
         } else if (BezMapi == QLatin1String("2") || BezMapi == QLatin1String("3")) {
             m.subject = QStringLiteral("Pytanie ZNK ") + t + QStringLiteral(" wersja ") + v;
             m.body = QStringLiteral("<Tutaj wpisz treść pytania>");
-            otwarty = platform::mail::compose(m, platform::mail::routeForSetting(BezMapi));
+            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("body"), nieOtwarty);
         } else {
             m.toName = QStringLiteral("Zenkor (Wolvar Software)");
             m.subject = QStringLiteral("Pytanie ZNK ") + t + QStringLiteral(" wersja ") + v;
-            otwarty = platform::mail::compose(m, platform::mail::routeForSetting(BezMapi));
-        }
-        // No mail program on the desktop: the user learns where to write.
-        if (!otwarty) {
-            hourglass.zwolnij();
-            Komunikat(nullptr, MessageBox::Information, t,
-                      QStringLiteral("Nie można otworzyć programu pocztowego. Sprawdź, czy w systemie jest "
-                                     "zainstalowany program pocztowy, albo wyślij pytanie na adres ")
-                          + AdresPytan + QLatin1Char('.'));
+            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("body"), nieOtwarty);
         }
     } catch (...) {
         ErrorLog(QStringLiteral("MailPytanie"));

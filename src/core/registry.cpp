@@ -117,10 +117,9 @@ bool RegKeyEnum(const QString &path, QStringList &names)
 
 void RegZamknij() { SettingsStore::closeInstance(); }
 
-QString RegZapisBlad()
+QString RegOstatniBlad()
 {
     SettingsStore &s = store();
-    s.createKey(kKluczPakiet);
     const QString blad = s.lastError();
     if (blad.isEmpty())
         return {};
@@ -129,6 +128,15 @@ QString RegZapisBlad()
         + blad;
     if (!tekst.endsWith(QLatin1Char('.')))
         tekst += QLatin1Char('.');
+    return tekst;
+}
+
+QString RegZapisBlad()
+{
+    store().createKey(kKluczPakiet);
+    const QString tekst = RegOstatniBlad();
+    if (tekst.isEmpty())
+        return {};
     return tekst + QStringLiteral(" Sprawdź prawo zapisu w tym folderze i wolne miejsce na dysku; dopóki ustawień "
                                   "nie można zapisać, program nie zapamięta listy baz danych ani zmian ustawień.");
 }

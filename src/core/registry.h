@@ -61,6 +61,10 @@ void RegZamknij();
 // file, the reason and what to do (the program then keeps no handy list and
 // no change of its settings).
 QString RegZapisBlad();
+// The failure of the last call on the settings, as a Polish sentence that
+// names the settings file and the reason (a full disk said so); empty when
+// it succeeded.
+QString RegOstatniBlad();
 
 // Database keys of the handy list under "Bazy danych".
 void RegBaseKeySave(const QString &name, const QString &filePath);

@@ -19,6 +19,8 @@
 #include "core/messagebox.h"
 
 #include <QString>
+
+#include <memory>
 #include <functional>
 #include <optional>
 
@@ -106,9 +108,27 @@ using KomunikatPresenter = std::function<MessageBox::StandardButton(
     MessageBox::StandardButtons buttons, MessageBox::StandardButton defaultButton)>;
 KomunikatPresenter KomunikatPresenterSet(KomunikatPresenter presenter);
 
+// Long work of a core routine that cannot be stopped halfway, held as the
+// main window holds all long work: its text and steps in the status bar,
+// the user's input given meanwhile dropped (nothing runs twice afterwards).
+// The hold ends with the object.
+class PracaBezPrzerwy {
+public:
+    virtual ~PracaBezPrzerwy() = default;
+    // One step: `zrobione` of `wszystkie` (0: not known), with the status text.
+    virtual void krok(qint64 zrobione, qint64 wszystkie, const QString &tekst) = 0;
+};
+
 class OknoGlowne {
 public:
     virtual ~OknoGlowne() = default;
+    // The hold of long work that cannot be stopped (`opis`: what runs);
+    // nothing without a main window.
+    virtual std::unique_ptr<PracaBezPrzerwy> pracaBezPrzerwy(const QString &opis)
+    {
+        (void)opis;
+        return nullptr;
+    }
     // Owner of the dialogs and messages.
     virtual QWidget *okno() { return nullptr; }
     // The first panel of the status bar ("" clears it).

@@ -4,6 +4,9 @@
 #include "core/rozmowa.h"
 #include "platform/mail/mail.h"
 
+#include <QPointer>
+#include <QWidget>
+
 namespace dictionaries {
 
 void PocztaDoAdresu(const QString &adresTekst, QWidget *owner)
@@ -11,17 +14,17 @@ void PocztaDoAdresu(const QString &adresTekst, QWidget *owner)
     const QString adres = adresTekst.trimmed();
     if (adres.isEmpty())
         return;
-    core::Klepsydra klepsydra;
     platform::mail::Message m;
     m.to = adres;
-    QString odmowa;
-    if (!platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi), QStringLiteral("body"), &odmowa)) {
-        klepsydra.zwolnij();
-        core::Komunikat(owner, core::MessageBox::Warning, core::ProgramTytul(),
-                        !odmowa.isEmpty() ? odmowa
-                                          : platform::mail::noMailProgramText()
-                                              + QStringLiteral(" Wiadomość do %1 nie została przygotowana.").arg(adres));
-    }
+    // Told whenever it comes, over the editor while it is open.
+    platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi), QStringLiteral("body"),
+                            [okno = QPointer<QWidget>(owner), adres](const QString &odmowa) {
+                                core::Komunikat(okno, core::MessageBox::Warning, core::ProgramTytul(),
+                                                !odmowa.isEmpty() ? odmowa
+                                                                  : platform::mail::noMailProgramText()
+                                                        + QStringLiteral(" Wiadomość do %1 nie została przygotowana.")
+                                                              .arg(adres));
+                            });
 }
 
 } // namespace dictionaries

@@ -13,8 +13,8 @@ namespace dictionaries {
 
 // Nothing for an empty address. An address that is not one mailbox is
 // refused with a message; otherwise it travels percent-encoded, so no text
-// can add a header field. A mail program that cannot be started is told
-// to the user; nothing is stored.
+// can add a header field. A mail program that cannot be opened is told to
+// the user whenever the desktop says so; nothing is stored.
 void PocztaDoAdresu(const QString &adres, QWidget *owner);
 
 } // namespace dictionaries

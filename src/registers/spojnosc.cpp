@@ -543,14 +543,15 @@ SpojnoscWynik TestWykonaj(Database &db, qint32 rejestr, const SpojnoscOpcje &opc
     }
     const qint64 maks = n + 2;
     qint64 licznik = 0;
+    struct Przerwany {};
     const auto status = [&](const char *text) {
-        if (postep)
-            postep(QString::fromUtf8(text), -1, maks);
+        if (postep && !postep(QString::fromUtf8(text), -1, maks))
+            throw Przerwany{};
     };
     const auto krok = [&] {
         ++licznik;
-        if (postep)
-            postep(QString(), licznik, maks);
+        if (postep && !postep(QString(), licznik, maks))
+            throw Przerwany{};
     };
     try {
         if (opcje.saldaKasy) {
@@ -648,6 +649,8 @@ SpojnoscWynik TestWykonaj(Database &db, qint32 rejestr, const SpojnoscOpcje &opc
             }
         }
         w.wykonany = true;
+    } catch (const Przerwany &) {
+        w.przerwany = true;
     } catch (...) {
         w.blad = core::ErrorCurrent().description;
         core::ErrorReport(QStringLiteral("TestWykonaj"));

@@ -48,6 +48,7 @@ struct SpojnoscOpcje {
 struct SpojnoscWynik {
     qint32 rejestr = 0;           // the register tested
     bool wykonany = false;        // the test ran to its end
+    bool przerwany = false;       // the user stopped it
     QString blad;                 // why it did not (reported already)
     QStringList uwagi;            // the findings, in the order found
     bool bladSaldDok = false;     // document balances
@@ -59,7 +60,8 @@ struct SpojnoscWynik {
 
 // Progress of the test: the status text when a check starts (value -1),
 // then the counter after each document and report, up to `maksimum`.
-using SpojnoscPostep = std::function<void(const QString &status, qint64 wartosc, qint64 maksimum)>;
+// False stops the test (it only reads: nothing is left half done).
+using SpojnoscPostep = std::function<bool(const QString &status, qint64 wartosc, qint64 maksimum)>;
 
 // The number of the register's documents plus its reports; -1 when the
 // count failed (reported under "ObliczLiczRek").

@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -509,23 +510,21 @@ int rapExport::Pokaz()
     return wynik;
 }
 
-bool WyslijZalacznik(QWidget *okno, const QString &adresat, const QString &temat, const QString &plik)
+void WyslijZalacznik(QWidget *okno, const QString &adresat, const QString &temat, const QString &plik)
 {
-    core::Klepsydra busy;
     platform::mail::Message m;
     m.to = adresat.trimmed();
     m.subject = temat;
     m.body = QStringLiteral("Poczta z załącznikiem");
     // The one file as it is: a ";" in its path is part of the name.
     m.attachments = {plik};
-    QString odmowa;
-    if (platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi), QStringLiteral("body"), &odmowa))
-        return true;
-    busy.zwolnij();
-    core::Komunikat(okno, core::MessageBox::Warning, okno->windowTitle(),
-                    (odmowa.isEmpty() ? platform::mail::noMailProgramText() : odmowa)
-                        + QStringLiteral(" Raport zapisano w pliku ") + plik + QLatin1Char('.'));
-    return false;
+    platform::mail::compose(m, platform::mail::routeForSetting(core::BezMapi), QStringLiteral("body"),
+                            [nad = QPointer<QWidget>(okno), tytul = okno->windowTitle(), plik](const QString &odmowa) {
+                                core::Komunikat(nad, core::MessageBox::Warning, tytul,
+                                                (odmowa.isEmpty() ? platform::mail::noMailProgramText() : odmowa)
+                                                    + QStringLiteral(" Raport zapisano w pliku ") + plik
+                                                    + QLatin1Char('.'));
+                            });
 }
 
 } // namespace reports

@@ -31,10 +31,10 @@ class rapPrint;
 // A report's file (`plik`) attached to a new mail of the desktop's mail
 // program, to `adresat` (may be empty), with the body of every report mail,
 // "Poczta z załącznikiem"; the channel is the program's (the setting
-// "Bez MAPI"). When no mail program opens, the user is told over `okno`
-// where the file is, and it is false. Both the export's "Wyślij pocztą" and
-// the print dialog's "Wyślij" send this way.
-bool WyslijZalacznik(QWidget *okno, const QString &adresat, const QString &temat, const QString &plik);
+// "Bez MAPI"). When no mail program opens, the user is told where the file
+// is, over `okno` while it is open, whenever the desktop says so. Both the
+// export's "Wyślij pocztą" and the print dialog's "Wyślij" send this way.
+void WyslijZalacznik(QWidget *okno, const QString &adresat, const QString &temat, const QString &plik);
 
 class rapExppar : public QDialog {
     Q_OBJECT

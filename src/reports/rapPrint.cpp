@@ -470,6 +470,8 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
 {
     (void)powtorz;
     barDruk->setValue(1);
+    // An export stopped keeps the file it would have replaced, if any.
+    bool plikByl = false;
     try {
         core::Klepsydra busy;
         OpcjeRaportu o;
@@ -534,6 +536,7 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
             const EksportOpcje &eo = EksportOpcjeProgramu();
             if (eo.DiskFileName.isEmpty())
                 return false;
+            plikByl = QFileInfo::exists(eo.DiskFileName);
             EksportujRaport(r, eo);
             praca->koniec(QStringLiteral("Eksport zakończony: zapisano plik %1.").arg(QDir::toNativeSeparators(eo.DiskFileName)));
         }
@@ -544,7 +547,8 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
             m_report.reset();
         m_anulowany = true;
         const QString tekst = opcja == QLatin1String("Podglad") ? QStringLiteral("Przerwano podgląd raportu.")
-            : opcja == QLatin1String("Export") ? QStringLiteral("Przerwano eksport raportu; poprzedni plik pozostał bez zmian.")
+            : opcja == QLatin1String("Export") ? (plikByl ? QStringLiteral("Przerwano eksport raportu; poprzedni plik pozostał bez zmian.")
+                                                          : QStringLiteral("Przerwano eksport raportu; plik nie został zapisany."))
                                                : QStringLiteral("Przerwano wydruk; nic nie zostało wydrukowane ani zapisane.");
         forms_common::StatusText(tekst);
         return false;

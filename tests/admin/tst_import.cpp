@@ -13,6 +13,8 @@
 #include "core/kontekst.h"
 #include "core/logowanie.h"
 #include "core/rozmowatest.h"
+#include "fixtures/wejscie.h"
+#include "forms_common/windows/dlugapraca.h"
 #include "fixtures/testenv.h"
 #include "fixtures/zalogowany.h"
 #include "platform/db/database.h"
@@ -30,6 +32,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QtTest>
 
 using namespace admin;
@@ -114,6 +118,8 @@ private slots:
     void deleteAllRefusals();
     void dialogSimulatesAndImports();
     void dialogChoosesTheFile();
+    void everyWayOutStopsTheWork_data();
+    void everyWayOutStopsTheWork();
 };
 
 void TstImport::records_data()
@@ -675,6 +681,104 @@ void TstImport::dialogChoosesTheFile()
     }
     QCOMPARE(QFileInfo(dlg.txtPlik->text()).canonicalFilePath(), QFileInfo(plik).canonicalFilePath());
     QVERIFY(errors.shown.empty());
+}
+
+void TstImport::everyWayOutStopsTheWork_data()
+{
+    QTest::addColumn<QString>("etap");      // "symulacja" or "import"
+    QTest::addColumn<QString>("sposob");    // how the user says stop at the first step
+    QTest::addColumn<bool>("zamkniety");    // the dialog goes once the work has stopped
+    QTest::newRow("import, Anuluj") << "import" << "Anuluj" << true;
+    QTest::newRow("import, zamknięcie okna") << "import" << "zamknij" << true;
+    QTest::newRow("import, Esc") << "import" << "Esc" << false;
+    QTest::newRow("import, Przerwij okna") << "import" << "Przerwij" << false;
+    QTest::newRow("symulacja, Anuluj") << "symulacja" << "Anuluj" << true;
+    QTest::newRow("symulacja, zamknięcie okna") << "symulacja" << "zamknij" << true;
+}
+
+// The simulation and the import of a file of 1,200 contractors are long
+// work: at the first step the user leaves the dialog ("Anuluj", its close
+// box), or stops the work (Esc, its "Przerwij"), through the window system
+// as a user's input arrives. The work stops there: no contractor is stored,
+// "Importuj" is not offered after a stopped simulation; a way out closes the
+// dialog, a stop leaves it open for another try. A click on "Importuj"
+// given during the work is dropped, not run afterwards; a window the user
+// closes meanwhile stays, one the program closes itself goes.
+void TstImport::everyWayOutStopsTheWork()
+{
+    QFETCH(QString, etap);
+    QFETCH(QString, sposob);
+    QFETCH(bool, zamkniety);
+    TestEnv env;
+    const qint64 g = grupa(env.db());
+    RozmowaTest ask;
+    ErrorCapture errors;
+    core::KontekstStaly kontekst(&env.db(), false, &ask);
+    core::KontekstZakres zakres(kontekst);
+    const fixture::Zalogowany zalogowany(QStringLiteral("AD"), QString(), false);
+    QByteArray tresc;
+    for (int i = 1; i <= 1200; ++i)
+        tresc += "Firma " + QByteArray::number(i) + ";F" + QByteArray::number(i) + "\r\n";
+    dlgImport dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.txtPlik->setText(zapisz(env.path("duzy.csv"), tresc));
+    dlg.rbSrednik->setChecked(true);
+    dlg.cmbGrupa->setCurrentIndex(dlg.cmbGrupa->findData(g));
+    dlg.SSTab1->setCurrentIndex(2);
+    if (etap == QLatin1String("import")) {
+        QVERIFY(fixture::kliknijOknem(dlg.cmdSymulacja));
+        QVERIFY(dlg.cmdImport->isEnabled());
+    }
+    // Two other windows: the user closes one through the window system, the
+    // program closes the other itself, both during the work.
+    QWidget uzytkownika, programu;
+    for (QWidget *w : {&uzytkownika, &programu}) {
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+    }
+    int kroki = 0;
+    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &) {
+        if (++kroki != 1)
+            return;
+        programu.close();
+        // The user's input, as the window system hands it over while the
+        // work lets the screen catch up.
+        QTimer::singleShot(0, &dlg, [&] {
+            fixture::zamknijOknem(&uzytkownika);
+            fixture::kliknijOknem(dlg.cmdImport);
+            if (sposob == QLatin1String("Anuluj"))
+                fixture::kliknijOknem(dlg.cmdAnuluj);
+            else if (sposob == QLatin1String("Przerwij"))
+                fixture::kliknijOknem(dlg.cmdStop);
+            else if (sposob == QLatin1String("Esc"))
+                fixture::klawiszOknem(&dlg, Qt::Key_Escape);
+            else
+                fixture::zamknijOknem(&dlg);
+        });
+    };
+    const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
+    const int pytaniaPrzed = int(ask.pytania.size());
+    QVERIFY(fixture::kliknijOknem(etap == QLatin1String("import") ? dlg.cmdImport : dlg.cmdSymulacja));
+    QVERIFY(kroki >= 1);
+    QCoreApplication::processEvents();
+    QVERIFY(uzytkownika.isVisible());
+    QVERIFY(!programu.isVisible());
+    QCOMPARE(env.db().scalar("SELECT count(*) FROM swkon").toInt(), 0);
+    QCOMPARE(dlg.isVisible(), !zamkniety);
+    QVERIFY(!dlg.trwa());
+    if (etap == QLatin1String("symulacja"))
+        QVERIFY(!dlg.cmdImport->isEnabled());
+    // The import asked its one question; the click on "Importuj" given
+    // during the work asked nothing more.
+    QCOMPARE(int(ask.pytania.size()) - pytaniaPrzed, etap == QLatin1String("import") ? 1 : 0);
+    QVERIFY(errors.shown.empty());
+    if (!zamkniety) {
+        // The dialog takes a click again: the import runs to its end.
+        forms_common::DlugaPraca::KrokTestowy() = {};
+        QVERIFY(fixture::kliknijOknem(dlg.cmdImport));
+        QCOMPARE(env.db().scalar("SELECT count(*) FROM swkon").toInt(), 1200);
+    }
 }
 
 QTEST_MAIN(TstImport)

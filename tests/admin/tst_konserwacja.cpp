@@ -19,6 +19,7 @@
 #include "core/registry.h"
 #include "core/rozmowatest.h"
 #include "fixtures/plikbazy.h"
+#include "fixtures/przerwany.h"
 #include "fixtures/stronybazy.h"
 #include "fixtures/testenv.h"
 #include "fixtures/wejscie.h"
@@ -414,6 +415,9 @@ private slots:
     void longWorkShowsStepsAndStops();
     void aNameIsWeighedWithWhatStandsBesideIt_data();
     void aNameIsWeighedWithWhatStandsBesideIt();
+    void backupSaysItsEndAfterItsWork_data();
+    void backupSaysItsEndAfterItsWork();
+    void repairGoesOnPastEsc();
 };
 
 void TstKonserwacja::dueRule_data()
@@ -3641,6 +3645,120 @@ void TstKonserwacja::aNameIsWeighedWithWhatStandsBesideIt()
     if (droga == QLatin1String("daily copy"))
         QVERIFY(folderPo.removeOne(QFileInfo(KopiaBiezaca(core::FolderArchiwum, "Firma")).fileName()));
     QCOMPARE(folderPo, folderPrzed);
+}
+
+namespace {
+// Notes each message shown while long work still holds the program (its
+// progress, its "Przerwij" on the screen).
+class RozmowaPoPracy : public Rozmowa {
+public:
+    QStringList wTrakcie;
+    void komunikat(core::MessageBox::Icon icon, const QString &title, const QString &text) override
+    {
+        if (forms_common::DlugaPraca::Biezaca())
+            wTrakcie << text;
+        Rozmowa::komunikat(icon, title, text);
+    }
+};
+} // namespace
+
+void TstKonserwacja::backupSaysItsEndAfterItsWork_data()
+{
+    QTest::addColumn<bool>("poprzednia");   // the folder holds the copy of an earlier run
+    QTest::addColumn<bool>("pelny");        // the disk with the folder is full
+    QTest::addColumn<QString>("tekst");     // the message says so
+    QTest::addColumn<QString>("nie");       // and not so
+    QTest::newRow("pełny dysk, poprzednia kopia") << true << true << "Poprzednia kopia pozostała bez zmian."
+                                                 << "Kopia nie została utworzona.";
+    QTest::newRow("pełny dysk, pierwsza kopia") << false << true << "Kopia nie została utworzona."
+                                                << "Poprzednia kopia";
+    QTest::newRow("udana") << true << false << "została wykonana poprawnie" << "nie powiodło się";
+}
+
+// A backup copy says how it ended in a message only once its work has
+// ended (its progress and "Przerwij" gone), and the message is true: a full
+// disk keeps the copy of the last run where there was one, and says that
+// no copy was made where there was none.
+void TstKonserwacja::backupSaysItsEndAfterItsWork()
+{
+    QFETCH(bool, poprzednia);
+    QFETCH(bool, pelny);
+    QFETCH(QString, tekst);
+    QFETCH(QString, nie);
+    Program p;
+    const QString kopia = KopiaBiezaca(core::FolderArchiwum, QStringLiteral("Firma"));
+    if (poprzednia) {
+        Rozmowa prep;
+        BaseToArchiw(p.path(), {}, true, prep);
+        QVERIFY(QFileInfo::exists(kopia));
+    }
+    {
+        Database db;
+        db.open(p.path());
+        db.execute(QStringLiteral("CREATE TABLE balast (t TEXT)"));
+        platform::db::Transaction tx(db);
+        for (int i = 0; i < 400; ++i)
+            db.execute(QStringLiteral("INSERT INTO balast VALUES (?)"), {QString(1000, QChar(u'x'))});
+        tx.commit();
+    }
+    const QByteArray stara = bajty(kopia);
+    // The disk fills up while the new copy is written (a file size limit
+    // in a child process).
+    const std::optional<QByteArray> odpowiedz = fixture::odpowiedzDziecka([&] {
+        if (pelny) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{128 * 1024, 128 * 1024};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        RozmowaPoPracy ask;
+        ask.odpowiedzi = {true};
+        BaseToArchiw(p.path(), {}, true, ask);
+        return (ask.texts().join(u'|') + u'#' + ask.wTrakcie.join(u'|')).toUtf8();
+    });
+    QVERIFY(odpowiedz);
+    const QStringList czesci = QString::fromUtf8(*odpowiedz).split(u'#');
+    QCOMPARE(czesci.size(), 2);
+    const QString teksty = czesci[0];
+    QVERIFY2(teksty.contains(tekst) && !teksty.contains(nie), qPrintable(teksty));
+    // Nothing was said while the work still held the program.
+    QCOMPARE(czesci[1], QString());
+    if (pelny) {
+        QCOMPARE(bajty(kopia), stara);
+        QCOMPARE(QFileInfo::exists(kopia), poprzednia);
+    }
+}
+
+// A repair cannot stop halfway: its status says so, and Esc given during it
+// (as a user's key arrives) stops nothing: the repair ends as it would.
+void TstKonserwacja::repairGoesOnPastEsc()
+{
+    Program p;
+    QVERIFY(p.polacz());
+    main_window::mdiMenu mdi;
+    core::OknoGlowneSet(&p.okno);
+    mdi.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    int kroki = 0;
+    QStringList teksty;
+    const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
+    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &dluga) {
+        ++kroki;
+        teksty << mdi.statusPanel(1)->text();
+        QVERIFY(!dluga.przycisk());
+        fixture::klawiszOknem(&mdi, Qt::Key_Escape);
+    };
+    Rozmowa ask;
+    BaseReapir(p.path(), ask);
+    forms_common::DlugaPraca::KrokTestowy() = {};
+    QVERIFY(kroki > 1);
+    for (const QString &t : std::as_const(teksty))
+        QVERIFY2(t.startsWith(QStringLiteral("Naprawa bazy Firma.mdb: "))
+                     && t.endsWith(QStringLiteral(" (tej pracy nie można przerwać)")),
+                 qPrintable(t));
+    QVERIFY2(ask.zawiera(QStringLiteral("Operacja naprawy bazy: Firma.mdb zakończyła się sukcesem.")),
+             qPrintable(ask.texts().join('|')));
+    QVERIFY(mdi.statusPanel(1)->text().startsWith(QStringLiteral("Naprawa bazy Firma.mdb zakończona.")));
+    QVERIFY(p.errors.shown.empty());
 }
 
 QTEST_MAIN(TstKonserwacja)

@@ -13,6 +13,7 @@
 #include "core/registry.h"
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
+#include "fixtures/wejscie.h"
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/windows/windowregistry.h"
 #include "main_window/mdiMenu.h"
@@ -29,6 +30,9 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
 
 using admin::dlgParPakiet;
 using platform::controls::WolClick;
@@ -76,6 +80,7 @@ private slots:
     void autoRefreshTicksAndMinutes();
     void defaultUserKeptOrCleared();
     void saveAtExitThisRun();
+    void storeFailureReported_data();
     void storeFailureReported();
     void commandAppliesAtOnce();
 
@@ -440,23 +445,72 @@ void TstParPakiet::saveAtExitThisRun()
     QCOMPARE(reg(QStringLiteral("Ostatnia baza")), QStringLiteral("Firma"));
 }
 
+void TstParPakiet::storeFailureReported_data()
+{
+    QTest::addColumn<QString>("usterka");   // "folder": no folder can hold the store; "dysk": a full disk
+    QTest::addColumn<QString>("powod");     // the reason the message gives
+    QTest::newRow("folder nie do utworzenia") << "folder" << "Nie można utworzyć folderu";
+    QTest::newRow("pełny dysk") << "dysk" << "Brak miejsca na dysku z folderem";
+}
+
+// A settings store that takes nothing, found as OK is clicked: a folder
+// that cannot be made, or a disk that has become full since the start (a
+// file size limit: the store's file cannot grow, as on a full disk). The
+// save says so in one Polish sentence over the dialog, naming the settings
+// file and the reason; the dialog stays open with the values typed, and
+// nothing of them reaches the program's memory.
 void TstParPakiet::storeFailureReported()
 {
-    // A settings store that takes nothing: the save is reported as failed,
-    // under the dialog's caption, and the dialog stays open.
+    QFETCH(QString, usterka);
+    QFETCH(QString, powod);
     QStringList procedures;
     core::ErrorPresenterSet([&](core::dlgError &e) { procedures << e.errFunkcja; });
+    const QString plik = usterka == QLatin1String("folder")
+        ? m_env->databasePath() + QStringLiteral("/rejestr.db")
+        : m_env->path(QStringLiteral("ustawienia/rejestr.db"));
+    if (usterka == QLatin1String("dysk")) {
+        // A store of its own, whole, closed: its next write must grow a file.
+        platform::settings::SettingsStore::setInstancePath(plik);
+        core::RegPakietKeyCreate();
+        core::RegPakietKeyOpen();
+        QVERIFY(platform::settings::SettingsStore::instance().lastError().isEmpty());
+    }
+    const QString bezMapi = core::BezMapi;
     dlgParPakiet d(&m_env->db());
     d.show();
-    platform::settings::SettingsStore::setInstancePath(m_env->databasePath() + QStringLiteral("/rejestr.db"));
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.chkNieZamykaj->setChecked(true);
-    QTest::mouseClick(d.cmdOK, Qt::LeftButton);
+    d.cmbBezMapi->setValue(QStringLiteral("1"));
+    rlimit przed{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &przed) == 0);
+    const auto sygnal = std::signal(SIGXFSZ, SIG_IGN);
+    if (usterka == QLatin1String("dysk")) {
+        platform::settings::SettingsStore::closeInstance();
+        const rlimit maly{4096, przed.rlim_max};
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &maly) == 0);
+    } else {
+        platform::settings::SettingsStore::setInstancePath(plik);
+    }
+    const bool klik = fixture::kliknijOknem(d.cmdOK);
+    setrlimit(RLIMIT_FSIZE, &przed);
+    std::signal(SIGXFSZ, sygnal);
     platform::settings::SettingsStore::setInstancePath(m_env->settingsPath());
     core::ErrorPresenterSet({});
-    QCOMPARE(procedures, QStringList{QStringLiteral("Parametry programu:Zapisz")});
+    QVERIFY(klik);
+    QCOMPARE(procedures, QStringList());
+    QCOMPARE(m_msg->shown.size(), size_t(1));
+    const QString tekst = m_msg->shown.front().text;
+    QCOMPARE(m_msg->shown.front().title, QStringLiteral("Parametry programu"));
+    QVERIFY2(tekst.startsWith(QStringLiteral("Ustawienia programu nie mogą być zapisane w pliku ")
+                              + QDir::toNativeSeparators(QFileInfo(plik).absoluteFilePath()))
+                 && tekst.contains(powod) && tekst.contains(QStringLiteral("okno zachowuje wprowadzone wartości")),
+             qPrintable(tekst));
     QVERIFY(d.isVisible());
     QVERIFY(d.cmdZastosuj->isEnabled());
+    QVERIFY(d.chkNieZamykaj->isChecked());
+    QCOMPARE(d.cmbBezMapi->value().toString(), QStringLiteral("1"));
     QCOMPARE(core::NieZamykaj, QStringLiteral("0"));
+    QCOMPARE(core::BezMapi, bezMapi);
 }
 
 void TstParPakiet::commandAppliesAtOnce()

@@ -36,6 +36,9 @@
 #include <QClipboard>
 #include <QtTest>
 
+#include <optional>
+#include <vector>
+
 using namespace dictionaries;
 using platform::db::DbError;
 
@@ -848,49 +851,72 @@ void TestKontrahent::edytorPocztaIStrona()
 void TestKontrahent::edytorPocztaPrzezXdgEmail_data()
 {
     QTest::addColumn<QString>("pole");   // "txtEmail" (the contractor's) or "txtPEmail" (the representative's)
-    QTest::addColumn<int>("wynik");      // how the mail program ends
-    QTest::newRow("kontrahent") << "txtEmail" << 0;
-    QTest::newRow("przedstawiciel") << "txtPEmail" << 0;
-    QTest::newRow("kontrahent, program pocztowy zawodzi") << "txtEmail" << 1;
+    QTest::addColumn<QString>("kanal");  // "Bez MAPI": "0" the mail program, "1" "Inny program pocztowy"
+    QTest::addColumn<int>("wynik");      // how the stand-in ends
+    QTest::addColumn<bool>("wolny");     // it ends only when the test says so, long after the click
+    QTest::newRow("kontrahent") << "txtEmail" << "0" << 0 << false;
+    QTest::newRow("przedstawiciel") << "txtPEmail" << "0" << 0 << false;
+    QTest::newRow("kontrahent, program pocztowy zawodzi") << "txtEmail" << "0" << 1 << false;
+    QTest::newRow("kontrahent, program pocztowy zawodzi po długim czasie") << "txtEmail" << "0" << 1 << true;
+    QTest::newRow("kontrahent, program pocztowy zostaje otwarty") << "txtEmail" << "0" << 0 << true;
+    QTest::newRow("inny program pocztowy, brak programu") << "txtEmail" << "1" << 1 << false;
+    QTest::newRow("inny program pocztowy, brak programu po długim czasie") << "txtEmail" << "1" << 1 << true;
+    QTest::newRow("inny program pocztowy, otwarty") << "txtEmail" << "1" << 0 << false;
 }
 
 // "Wyślij..." beside an address, clicked as a user does, with the desktop's
-// own xdg-email and a stand-in mail program behind it (the one the MAILER
-// variable names, which records what it got): the mail program gets a new
-// mail to the address; when it fails, the user is told that no mail
-// program could be opened.
+// own xdg-email (channel "0", behind a stand-in mail program: the one the
+// MAILER variable names) or xdg-open (channel "1", "Inny program
+// pocztowy", behind a stand-in browser, which is what xdg-open tries when no
+// mail program is set up), each recording what it got: the mail program
+// gets a new mail to the address; when it fails, the user is told that no
+// mail program could be opened, whenever that comes. A slow stand-in waits
+// for the test's word: the click has returned and the window takes input
+// while the desktop still looks for a mail program.
 void TestKontrahent::edytorPocztaPrzezXdgEmail()
 {
     QFETCH(QString, pole);
+    QFETCH(QString, kanal);
     QFETCH(int, wynik);
-    if (QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty())
-        QSKIP("xdg-email (xdg-utils) is not installed");
+    QFETCH(bool, wolny);
+    const QString launcher = kanal == QLatin1String("1") ? QStringLiteral("xdg-open") : QStringLiteral("xdg-email");
+    if (QStandardPaths::findExecutable(launcher).isEmpty())
+        QSKIP("xdg-utils is not installed");
     QTemporaryDir bin;
     const QString zapis = bin.filePath(QStringLiteral("poczta.txt"));
+    const QString brama = bin.filePath(QStringLiteral("koniec"));
     const QString program = bin.filePath(QStringLiteral("program-pocztowy"));
     {
         QFile s(program);
         QVERIFY(s.open(QIODevice::WriteOnly));
-        s.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"" + QFile::encodeName(zapis)
-                + "\"\nexit " + QByteArray::number(wynik) + "\n");
+        s.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"" + QFile::encodeName(zapis) + "\"\n");
+        if (wolny)
+            s.write("while [ ! -e \"" + QFile::encodeName(brama) + "\" ]; do sleep 0.05; done\n");
+        s.write("exit " + QByteArray::number(wynik) + "\n");
     }
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    const QByteArray mailerPrzed = qgetenv("MAILER");
-    const bool mailerByl = qEnvironmentVariableIsSet("MAILER");
-    qputenv("MAILER", QFile::encodeName(program));
-    // The stand-in ends at once: xdg-email's answer is awaited whatever the
-    // machine's load.
-    const int czekaniePrzed = platform::mail::xdgEmailWaitMs();
-    platform::mail::xdgEmailWaitMs() = 600000;
+    // The stand-in is the only program the launchers find: no desktop, no
+    // display whose settings name another.
+    std::vector<std::pair<const char *, std::optional<QByteArray>>> srodowisko;
+    for (const char *zmienna : {"MAILER", "BROWSER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP",
+                                "DESKTOP_SESSION"}) {
+        srodowisko.emplace_back(zmienna, qEnvironmentVariableIsSet(zmienna) ? std::optional(qgetenv(zmienna))
+                                                                           : std::nullopt);
+        qunsetenv(zmienna);
+    }
+    qputenv(kanal == QLatin1String("1") ? "BROWSER" : "MAILER", QFile::encodeName(program));
     const auto przywroc = qScopeGuard([&] {
-        if (mailerByl)
-            qputenv("MAILER", mailerPrzed);
-        else
-            qunsetenv("MAILER");
-        platform::mail::xdgEmailWaitMs() = czekaniePrzed;
+        QFile b(brama);
+        b.open(QIODevice::WriteOnly);
+        for (const auto &[zmienna, wartosc] : srodowisko) {
+            if (wartosc)
+                qputenv(zmienna, *wartosc);
+            else
+                qunsetenv(zmienna);
+        }
         core::BezMapi.clear();
     });
-    core::BezMapi = QStringLiteral("0");
+    core::BezMapi = kanal;
     Edytor t;
     QVERIFY(t.env.isValid());
     Komunikaty komunikaty;
@@ -908,14 +934,35 @@ void TestKontrahent::edytorPocztaPrzezXdgEmail()
     QVERIFY(adres->button()->isVisible() && adres->button()->isEnabled());
     adres->setText(QStringLiteral("biuro@firma.pl"));
     QVERIFY(fixture::kliknijOknem(adres->button()));
-    if (wynik == 0) {
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(zapis), 60000);
+    QVERIFY(!QApplication::overrideCursor());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(zapis), 60000);
+    {
         QFile z(zapis);
         QVERIFY(z.open(QIODevice::ReadOnly));
-        QCOMPARE(z.readAll(), QByteArray("mailto:biuro@firma.pl\n"));
+        QCOMPARE(z.readAll(), kanal == QLatin1String("1") ? QByteArray("mailto:biuro@firma.pl?subject=\n")
+                                                          : QByteArray("mailto:biuro@firma.pl\n"));
+    }
+    if (wolny) {
+        // The desktop is still at it: the window has said nothing yet and
+        // takes a key (the name typed goes into its box).
+        QVERIFY(!QFile::exists(brama));
+        QCOMPARE(komunikaty.pokazane, QStringList());
+        w->tabs->setCurrentIndex(0);
+        w->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        w->txtNazwa->setFocus();
+        QVERIFY(fixture::klawiszOknem(w->txtNazwa, Qt::Key_X));
+        QCOMPARE(w->txtNazwa->text(), QStringLiteral("x"));
+        QFile b(brama);
+        QVERIFY(b.open(QIODevice::WriteOnly));
+    }
+    if (wynik == 0) {
+        // A mail program that stays open (or ended well) is the mail
+        // prepared: nothing is said.
+        QCoreApplication::processEvents();
         QCOMPARE(komunikaty.pokazane, QStringList());
     } else {
-        QCOMPARE(komunikaty.pokazane.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(komunikaty.pokazane.size(), 1, 60000);
         QVERIFY2(komunikaty.pokazane.front().startsWith(QStringLiteral("Nie można otworzyć programu pocztowego.")),
                  qPrintable(komunikaty.pokazane.front()));
         QVERIFY(komunikaty.pokazane.front().contains(QStringLiteral("biuro@firma.pl")));

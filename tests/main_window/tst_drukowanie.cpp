@@ -6,6 +6,7 @@
 
 #include "core/kontekst.h"
 #include "core/programcontext.h"
+#include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "dictionaries/dajSWKON.h"
 #include "forms_common/windows/dlugapraca.h"
@@ -15,6 +16,7 @@
 #include "forms_common/list/karokno.h"
 #include "main_window/drukowanie.h"
 #include "main_window/mdiMenu.h"
+#include "platform/mail/mail.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolparam.h"
 #include "reports/eksport.h"
@@ -72,6 +74,7 @@ private slots:
     void dlugaPracaKrokami();
     void dlugaPracaOknami_data();
     void dlugaPracaOknami();
+    void wyslijPrzerwanyEsc();
 
 private:
     std::optional<fixture::Zalogowany> m_zalogowany;   // the registers of each test, put back after it
@@ -540,6 +543,64 @@ void TstDrukowanie::dlugaPracaOknami()
     QVERIFY(fixture::kliknijOknem(d->lstSzablon->viewport(), Qt::LeftButton,
                                   d->lstSzablon->visualItemRect(pierwszy).center()));
     QCOMPARE(d->lstSzablon->currentRow(), 0);
+    QVERIFY(fixture::kliknijOknem(d->cmdAnuluj));
+    QTRY_VERIFY(!d);
+}
+
+// "Wyślij" writes the PDF to mail into a new file: stopped by Esc at its
+// second step, it says that no file was written (there was none to keep),
+// and no mail is prepared.
+void TstDrukowanie::wyslijPrzerwanyEsc()
+{
+    m_zalogowany->poziom(QStringLiteral("E+W"));
+    platform::db::Database &db = m_env->db();
+    db.execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 100 UNION ALL SELECT i + 1 FROM n WHERE i < 1099) "
+                              "INSERT INTO swkon (Indkon, Indgko, Aktywny, Symbol, Nazwa, Indoso, Datazap) "
+                              "SELECT i, 1, 1, 'K' || i, 'Kontrahent numer ' || i, 'AD', '2024-01-01 00:00:00' FROM n"));
+    int poczt = 0;
+    platform::mail::setComposer([&](const platform::mail::Message &, platform::mail::Route, const QByteArray &) {
+        ++poczt;
+        return true;
+    });
+    QStringList komunikaty;
+    core::KomunikatPresenterSet([&komunikaty](core::MessageBox::Icon, const QString &, const QString &text,
+                                              core::MessageBox::StandardButtons, core::MessageBox::StandardButton) {
+        komunikaty << text;
+        return core::MessageBox::Yes;
+    });
+    const QString roboczy = core::FolderRoboczy;
+    core::FolderRoboczy = m_env->dir();
+    const auto porzadek = qScopeGuard([roboczy] {
+        core::KomunikatPresenterSet({});
+        forms_common::DlugaPraca::KrokTestowy() = {};
+        platform::mail::setComposer({});
+        core::FolderRoboczy = roboczy;
+    });
+    main_window::mdiMenu mdi;
+    mdi.setComboDatabase(&db);
+    mdi.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&mdi));
+    Lista lista(QStringLiteral("Kontrahenci"), raportytest::listy(QStringLiteral("karSWKON"))->zapytanie,
+                QStringLiteral("karSWKON"));
+    reports::ReportPrint(&mdi, QStringLiteral("WIKON"), QStringLiteral("SWKON"), QStringLiteral("Wydruk - kontrahenci"),
+                         {1, QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
+                          QStringLiteral("Nie zamykaj okna")});
+    QPointer<reports::rapPrint> d = reports::rapPrint::Otwarty();
+    QVERIFY(d);
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    d->UstawPrintSzablony(QStringLiteral("Raport"));
+    d->setSzablon(QStringLiteral("rapSWKON1"));
+    int kroki = 0;
+    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &) {
+        if (++kroki == 2)
+            fixture::klawiszOknem(d, Qt::Key_Escape);
+    };
+    QVERIFY(fixture::kliknijOknem(d->cmdWyslij));
+    forms_common::DlugaPraca::KrokTestowy() = {};
+    QVERIFY(kroki >= 2);
+    QCOMPARE(mdi.statusPanel(1)->text(), QStringLiteral("Przerwano eksport raportu; plik nie został zapisany."));
+    QCOMPARE(poczt, 0);
+    QCOMPARE(komunikaty, QStringList());
     QVERIFY(fixture::kliknijOknem(d->cmdAnuluj));
     QTRY_VERIFY(!d);
 }

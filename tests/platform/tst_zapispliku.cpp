@@ -326,16 +326,19 @@ void TstZapisPliku::poczteZlymAdresemOdrzuca()
     platform::mail::Message m;
     m.to = QStringLiteral("mailto:x@example.invalid?attach=~/.ssh/id_rsa&bcc=y@example.invalid");
     m.subject = QStringLiteral("Raport");
-    QString odmowa;
-    QVERIFY(!platform::mail::compose(m, platform::mail::Route::MailClient, QStringLiteral("body"), &odmowa));
+    QStringList odmowy;
+    const auto zapiszOdmowe = [&](const QString &odmowa) { odmowy << odmowa; };
+    platform::mail::compose(m, platform::mail::Route::MailClient, QStringLiteral("body"), zapiszOdmowe);
     QCOMPARE(przekazane, 0);
-    QVERIFY(odmowa.contains(m.to));
-    QVERIFY(odmowa.contains(QStringLiteral("nie jest pojedynczym adresem")));
+    QCOMPARE(odmowy.size(), 1);
+    QVERIFY(odmowy.front().contains(m.to));
+    QVERIFY(odmowy.front().contains(QStringLiteral("nie jest pojedynczym adresem")));
     m.to = QStringLiteral("jan@firma.pl");
-    QVERIFY(platform::mail::compose(m, platform::mail::Route::MailClient, QStringLiteral("body"), &odmowa));
+    platform::mail::compose(m, platform::mail::Route::MailClient, QStringLiteral("body"), zapiszOdmowe);
     m.to.clear();
-    QVERIFY(platform::mail::compose(m, platform::mail::Route::MailClient));
+    platform::mail::compose(m, platform::mail::Route::MailClient, QStringLiteral("body"), zapiszOdmowe);
     QCOMPARE(przekazane, 2);
+    QCOMPARE(odmowy.size(), 1);
     platform::mail::setComposer({});
 }
 

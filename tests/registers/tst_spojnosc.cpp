@@ -5,6 +5,7 @@
 // between the test and the repair.
 #include "cash/kasa.h"
 #include "cash/zapisdokumentu.h"
+#include "fixtures/wejscie.h"
 #include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "registers/forms/dlgTestSpojnosci.h"
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 using namespace registers;
@@ -166,6 +168,8 @@ private slots:
     void dailyReportBackInItsDay_data();
     void dailyReportBackInItsDay();
     void dialogShot();
+    void inputDuringTheTest_data();
+    void inputDuringTheTest();
 };
 
 void TstSpojnosc::irregularities_data()
@@ -620,6 +624,71 @@ void TstSpojnosc::dialogShot()
     dlg.cmdSprawdz_Click();
     QVERIFY(dlg.cmdNapraw->isEnabled());
     shot(&dlg, "dlgTestSpojnosci");
+}
+
+void TstSpojnosc::inputDuringTheTest_data()
+{
+    QTest::addColumn<QString>("wejscie");     // what the user gives as the test starts
+    QTest::addColumn<QString>("wynik");       // what the window says at the end
+    QTest::addColumn<bool>("otwarte");        // the window is still open
+    const QString czysty = QStringLiteral("Nie znaleziono nieprawidłowości.");
+    const QString przerwany = QStringLiteral("Test został przerwany. Sprawdź rejestr ponownie.");
+    QTest::newRow("Sprawdź jeszcze raz") << "Sprawdź" << czysty << true;
+    QTest::newRow("Esc") << "Esc" << przerwany << true;
+    QTest::newRow("Anuluj") << "Anuluj" << przerwany << false;
+    QTest::newRow("zamknięcie okna") << "zamknij" << przerwany << false;
+}
+
+// The test is long work: a click or a key given while it runs, through the
+// window system as a user's arrive, is not run afterwards (a second click
+// on "Sprawdź" starts no second test); Esc stops it, and so do "Anuluj" and
+// the close box, which then close the window. A stopped test says so and
+// offers no repair.
+void TstSpojnosc::inputDuringTheTest()
+{
+    QFETCH(QString, wejscie);
+    QFETCH(QString, wynik);
+    QFETCH(bool, otwarte);
+    RegFormsEnv f;
+    rejestr(f.db(), 1);
+    f.db().execute("UPDATE kadok SET SaldoKonc = 0 WHERE Numer = '5'");
+    Biezacy b(1);
+    dlgTestSpojnosci dlg(f.db());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.cbsaldakasy->setChecked(false);
+    int testow = 0;
+    connect(dlg.txtOpis, &QPlainTextEdit::textChanged, &dlg, [&] {
+        if (dlg.txtOpis->toPlainText() != QStringLiteral("Sprawdzanie sald raportów..."))
+            return;
+        // The user's input, given as the test shows its first step, arrives
+        // as soon as the test lets the screen catch up.
+        if (++testow == 1)
+            QTimer::singleShot(0, &dlg, [&] {
+                if (wejscie == QStringLiteral("Sprawdź"))
+                    fixture::kliknijOknem(dlg.cmdSprawdz);
+                else if (wejscie == QLatin1String("Anuluj"))
+                    fixture::kliknijOknem(dlg.cmdZamknij);
+                else if (wejscie == QLatin1String("Esc"))
+                    fixture::klawiszOknem(&dlg, Qt::Key_Escape);
+                else
+                    fixture::zamknijOknem(&dlg);
+            });
+    });
+    QVERIFY(fixture::kliknijOknem(dlg.cmdSprawdz));
+    QCoreApplication::processEvents();
+    QCOMPARE(testow, 1);
+    QCOMPARE(dlg.txtOpis->toPlainText(), wynik);
+    QCOMPARE(dlg.isVisible(), otwarte);
+    QVERIFY(!dlg.cmdNapraw->isEnabled());
+    QVERIFY(f.errors.shown.empty());
+    if (otwarte) {
+        // The window takes a click again: the whole test, its one finding.
+        dlg.cbsaldakasy->setChecked(true);
+        QVERIFY(fixture::kliknijOknem(dlg.cmdSprawdz));
+        QCOMPARE(dlg.txtOpis->toPlainText(), QStringLiteral("KP 5 - błąd sald dokumentu (Pocz + Ma - Wn <> Konc)\n"));
+        QVERIFY(dlg.cmdNapraw->isEnabled());
+    }
 }
 
 QTEST_MAIN(TstSpojnosc)

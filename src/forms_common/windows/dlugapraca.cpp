@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMainWindow>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QWindow>
@@ -60,7 +61,7 @@ DlugaPraca::DlugaPraca(const QString &opis, bool przerwij) : m_opis(opis), m_moz
         bar->setRange(0, 0);
         bar->setValue(0);
     }
-    StatusText(opis + QStringLiteral("…"));
+    pokaz(opis + QStringLiteral("…"));
     if (m_mozna) {
         // A small window of its own beside the main window's progress bar.
         // The window system takes it for one of the window that is modal
@@ -88,13 +89,25 @@ DlugaPraca::DlugaPraca(const QString &opis, bool przerwij) : m_opis(opis), m_moz
         b->show();
         m_przycisk = b;
     }
-    odswiez();
+    doganiaj();
 }
 
 DlugaPraca::~DlugaPraca()
 {
+    zwolnij();
+    if (!m_koniec)
+        StatusText(QString());
+}
+
+void DlugaPraca::zwolnij()
+{
+    if (m_zwolniona)
+        return;
+    m_zwolniona = true;
     // Input given during the last step is dropped too.
+    m_doganiaj = true;
     QCoreApplication::processEvents();
+    m_doganiaj = false;
     qApp->removeEventFilter(this);
     if (m_przycisk)
         m_przycisk->close();
@@ -102,9 +115,8 @@ DlugaPraca::~DlugaPraca()
         bar->setRange(0, 100);
         bar->setValue(0);
     }
-    if (!m_koniec)
-        StatusText(QString());
-    g_biezaca = m_poprzednia;
+    if (g_biezaca == this)
+        g_biezaca = m_poprzednia;
 }
 
 bool DlugaPraca::krok(qint64 zrobione, qint64 wszystkie, const QString &tekst)
@@ -118,11 +130,24 @@ bool DlugaPraca::krok(qint64 zrobione, qint64 wszystkie, const QString &tekst)
             bar->setRange(0, 0);
         }
     }
-    StatusText(tekst);
-    odswiez();
+    pokaz(tekst);
+    doganiaj();
     if (KrokTestowy())
         KrokTestowy()(*this);
     return !m_przerwana;
+}
+
+void DlugaPraca::doganiaj()
+{
+    m_doganiaj = true;
+    odswiez();
+    m_doganiaj = false;
+}
+
+void DlugaPraca::pokaz(const QString &tekst)
+{
+    // Work that cannot stop halfway says so while it runs: Esc does nothing.
+    StatusText(m_mozna ? tekst : tekst + QStringLiteral(" (tej pracy nie można przerwać)"));
 }
 
 void DlugaPraca::przerwij()
@@ -134,7 +159,38 @@ void DlugaPraca::przerwij()
 void DlugaPraca::koniec(const QString &tekst)
 {
     m_koniec = true;
+    zwolnij();
     StatusText(tekst);
+}
+
+void DlugaPraca::oknoPracy(QWidget *okno, const QList<QWidget *> &wyjscia, const QList<QWidget *> &przerwania)
+{
+    m_okno = okno;
+    for (QWidget *w : wyjscia)
+        m_wyjscia << w;
+    for (QWidget *w : przerwania)
+        m_przerwania << w;
+}
+
+void DlugaPraca::przerywa(QObject *watched, QEvent *event)
+{
+    if (!m_okno || event->type() != QEvent::MouseButtonPress)
+        return;
+    QWidget *cel = nullptr;
+    if (watched == m_okno->windowHandle())
+        cel = m_okno->childAt(static_cast<QMouseEvent *>(event)->position().toPoint());
+    else if (watched && watched->isWidgetType())
+        cel = static_cast<QWidget *>(watched);
+    const auto jeden = [cel](const QList<QPointer<QWidget>> &lista) {
+        for (const QPointer<QWidget> &w : lista)
+            if (w && w->isEnabled() && cel && (cel == w || w->isAncestorOf(cel)))
+                return true;
+        return false;
+    };
+    if (jeden(m_wyjscia))
+        m_wyjscie = true;
+    if (m_wyjscie || jeden(m_przerwania))
+        przerwij();
 }
 
 bool DlugaPraca::naPrzycisku(QObject *watched) const
@@ -160,8 +216,12 @@ bool DlugaPraca::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
         // The one click let through: the work's own "Przerwij", met first
         // as its window's (the way the window system hands it over), then
-        // as the button's.
-        return !naPrzycisku(watched);
+        // as the button's. A press on a stop control of the work's window
+        // stops the work here, and goes no further.
+        if (naPrzycisku(watched))
+            return false;
+        przerywa(watched, event);
+        return true;
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
     case QEvent::Shortcut:
@@ -169,8 +229,20 @@ bool DlugaPraca::eventFilter(QObject *watched, QEvent *event)
     case QEvent::ContextMenu:
         return true;
     case QEvent::Close:
-        // A window the user closes while the work uses it stays.
-        return event->spontaneous() && !naPrzycisku(watched);
+        // A window the user closes while the work uses it stays; the work's
+        // own window is a way out: the work stops, and the window goes once
+        // it has ended. The window system's events reach the program only
+        // while the screen catches up: a close met at any other time is one
+        // the program itself asks for (QWidget::close() hands it to the
+        // window system, which delivers it at once, as spontaneous as a
+        // user's), and goes through.
+        if (!event->spontaneous() || !m_doganiaj || naPrzycisku(watched))
+            return false;
+        if (m_okno && (watched == m_okno.data() || watched == m_okno->windowHandle())) {
+            m_wyjscie = true;
+            przerwij();
+        }
+        return true;
     default:
         return QObject::eventFilter(watched, event);
     }

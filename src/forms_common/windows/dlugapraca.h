@@ -1,18 +1,20 @@
 #pragma once
 
 // Long work that runs on the user-interface thread (an export, a print, a
-// report's preview, a backup, a compaction, a repair, the integrity check),
-// as the contractor import runs it: the work calls krok() now and then; each
+// report's preview, a backup, a compaction, a repair, the integrity check,
+// the contractor import): the work calls krok() now and then; each
 // step shows the progress in the main window's progress bar and its text in
 // the status bar, and lets the screen catch up. Meanwhile the user's input
 // reaches no window: a click or a key given during the work is dropped, so
 // nothing queued runs a second time afterwards. Where stopping loses
 // nothing, the status bar shows "Przerwij" (Esc does the same) and krok()
 // answers false once it was pressed; the work then ends without its result.
+// Work that cannot stop halfway (a repair, the structure update's wait)
+// says so in its status text, and Esc does nothing to it.
 // The end's text stays in the status bar ("Eksport zakończony…").
 //
-// The hold on input is this object's: it begins with it and ends with it,
-// however the work ends (done, stopped, failed, an exception passing
+// The hold on input is this object's: it begins with it and ends with it
+// (or with koniec(), whichever comes first), however the work ends (done, stopped, failed, an exception passing
 // through), and lets through only Esc and a click on "Przerwij", which
 // works under whatever window was modal when the work began.
 //
@@ -20,6 +22,7 @@
 //     for (...) if (!praca.krok(i, n, tekst)) return przerwano();
 //     praca.koniec(QStringLiteral("Eksport zakończony."));
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -44,8 +47,18 @@ public:
     bool przerwana() const { return m_przerwana; }
     // Asks the work to stop (the button, Esc; tests).
     void przerwij();
-    // The work has ended: the status text says how.
+    // The work has ended: its hold on input, its progress and "Przerwij" go
+    // at once (a message that says how it went comes after them), and the
+    // status text says how ("" clears it).
     void koniec(const QString &tekst);
+
+    // The window the work runs in, when it has one of its own (a dialog
+    // that imports): a click on one of `wyjscia` (its "Anuluj") or on its
+    // close box stops the work as "Przerwij" does, and wyjscie() then says
+    // that the user wants the window gone once the work has ended; a click
+    // on one of `przerwania` (its own "Przerwij") only stops it.
+    void oknoPracy(QWidget *okno, const QList<QWidget *> &wyjscia, const QList<QWidget *> &przerwania = {});
+    bool wyjscie() const { return m_wyjscie; }
 
     const QString &opis() const { return m_opis; }
     // The work running now (the innermost), nullptr when none.
@@ -63,14 +76,30 @@ protected:
 private:
     // The press or release is the stop button's (its window's or its own).
     bool naPrzycisku(QObject *watched) const;
+    // The status text of a step.
+    void pokaz(const QString &tekst);
+    // Lets the screen catch up (the window system's events are delivered).
+    void doganiaj();
+    // Ends the hold (koniec() or the end of the object's life).
+    void zwolnij();
+    // A press on one of the work window's stop controls, met as its
+    // window's (at the press's place) or as the control's, stops the work;
+    // on a way out, it notes that too.
+    void przerywa(QObject *watched, QEvent *event);
 
     QString m_opis;
     bool m_mozna = false;
     bool m_przerwana = false;
     bool m_koniec = false;
+    bool m_zwolniona = false;
+    bool m_doganiaj = false;   // the screen is catching up now
     DlugaPraca *m_poprzednia = nullptr;
     QPointer<QPushButton> m_przycisk;
     QPointer<QWidget> m_modalny;   // the modal window when the work began
+    QPointer<QWidget> m_okno;      // the work's own window, if any
+    QList<QPointer<QWidget>> m_wyjscia;
+    QList<QPointer<QWidget>> m_przerwania;
+    bool m_wyjscie = false;
 };
 
 } // namespace forms_common

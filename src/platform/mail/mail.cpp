@@ -2,11 +2,15 @@
 
 #include "platform/proces.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
+
+#include <memory>
+#include <utility>
 
 namespace platform::mail {
 
@@ -25,21 +29,36 @@ QByteArray encode(const QString &text, const QByteArray &keep = {})
     return QUrl::toPercentEncoding(text, keep);
 }
 
-// xdg-email hands the mail to the desktop's mail program and says by its
-// end whether it could: at once with a failure when it refuses an argument
-// or finds no mail program; with success once the program has taken the
-// mail. A mail program that stays in the foreground keeps it running: after
-// the wait that counts as opened, and xdg-email is left to end by itself.
-bool startXdgEmail(const QString &program, const QStringList &arguments)
+// Runs `failed` from the event loop, after the code that found the failure
+// has returned (a process's signal handler, a click's slot).
+void later(Failure failed)
+{
+    if (failed)
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [failed = std::move(failed)] { failed(QString()); }, Qt::QueuedConnection);
+}
+
+// xdg-email and xdg-open hand the mail to the desktop and say by their end
+// whether they could: with a failure when an argument is refused or no
+// mail program or browser takes the address (after trying every launcher
+// they know, which may take seconds), with success once a program has
+// taken the mail. A mail program that stays in the foreground keeps them
+// running: that is the mail prepared, and nobody waits for it.
+void startLauncher(const QString &program, const QStringList &arguments, Failure failed)
 {
     QProcess *process = ProcesSamodzielny(program, arguments);
     process->setStandardInputFile(QProcess::nullDevice());
+    auto once = std::make_shared<Failure>(std::move(failed));
+    const auto fail = [once] { later(std::exchange(*once, {})); };
+    QObject::connect(process, &QProcess::finished, process, [fail](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            fail();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [fail](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            fail();
+    });
     process->start();
-    if (!process->waitForStarted())
-        return false;
-    if (!process->waitForFinished(xdgEmailWaitMs()) && process->state() != QProcess::NotRunning)
-        return true;
-    return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
 }
 
 } // namespace
@@ -109,36 +128,39 @@ QStringList xdgEmailArguments(const Message &message)
     return args;
 }
 
-bool compose(const Message &message, Route route, const QString &bodyField, QString *refusal)
+void compose(const Message &message, Route route, const QString &bodyField, Failure failed)
 {
     // Checked again here, on the one way out: an address stored by another
     // program or an older version never reaches the mail program unchecked.
     if (!message.to.isEmpty() && !plainAddress(message.to)) {
-        if (refusal)
-            *refusal = addressRefusal(message.to);
-        return false;
+        if (failed)
+            failed(addressRefusal(message.to));
+        return;
     }
     const QByteArray url = mailtoUrl(message, bodyField);
-    if (composerOverride())
-        return composerOverride()(message, route, url);
+    if (composerOverride()) {
+        if (!composerOverride()(message, route, url) && failed)
+            failed(QString());
+        return;
+    }
     if (route == Route::MailClient) {
         const QString xdgEmail = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
         if (!xdgEmail.isEmpty())
-            return startXdgEmail(xdgEmail, xdgEmailArguments(message));
+            return startLauncher(xdgEmail, xdgEmailArguments(message), std::move(failed));
     }
-    return QDesktopServices::openUrl(QUrl::fromEncoded(url, QUrl::StrictMode));
+    // xdg-open, which says whether a program took the address;
+    // QDesktopServices only says that a launcher started.
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!xdgOpen.isEmpty())
+        return startLauncher(xdgOpen, {QString::fromLatin1(url)}, std::move(failed));
+    if (!QDesktopServices::openUrl(QUrl::fromEncoded(url, QUrl::StrictMode)))
+        later(std::move(failed));
 }
 
 QString noMailProgramText()
 {
     return QStringLiteral("Nie można otworzyć programu pocztowego. Sprawdź, czy w systemie jest zainstalowany "
                           "i ustawiony jako domyślny program pocztowy.");
-}
-
-int &xdgEmailWaitMs()
-{
-    static int ms = 5000;
-    return ms;
 }
 
 void setComposer(Composer composer)

@@ -19,10 +19,10 @@ struct Message {
 };
 
 enum class Route {
-    MailtoUrl,   // a mailto address opened by the desktop (no attachments)
+    MailtoUrl,   // a mailto address opened by the desktop (xdg-open; no
+                 // attachments)
     MailClient,  // the desktop's mail program through xdg-email (attachments
-                 // too), whose answer is awaited; a mailto address when
-                 // xdg-email is not installed
+                 // too); a mailto address when xdg-email is not installed
 };
 
 // The one channel rule of every mail the program composes (the error mail,
@@ -55,19 +55,23 @@ bool plainAddress(const QString &address);
 // The refusal of an address that is not plain, naming it.
 QString addressRefusal(const QString &address);
 
-// Hands the message to the mail program; false when nothing could be
-// started, or when `message.to` is neither empty nor a plain address: such
-// an address never reaches the mail program, and `refusal` (when given)
-// gets addressRefusal() so the caller can tell the user why.
-bool compose(const Message &message, Route route, const QString &bodyField = QStringLiteral("body"),
-             QString *refusal = nullptr);
+// What the caller tells the user when the mail was not prepared: `refusal`
+// is addressRefusal() for an address refused, empty when no mail program
+// could be opened.
+using Failure = std::function<void(const QString &refusal)>;
+
+// Hands the message to the desktop and returns at once: the window's thread
+// never waits for the desktop's launcher (xdg-email, xdg-open), which may
+// walk many launchers and browsers before it gives up. `failed` runs once
+// when the mail was not prepared: at once for an address that is neither
+// empty nor plain (it never reaches the mail program), from the event loop
+// whenever the launcher cannot be started or ends with a failure. A mail
+// program that keeps the launcher running while its window is open is the
+// mail prepared: nothing runs then.
+void compose(const Message &message, Route route, const QString &bodyField, Failure failed);
 
 // The sentence for a mail that no mail program could be opened for.
 QString noMailProgramText();
-
-// How long compose() waits for xdg-email's answer before it takes a mail
-// program still in the foreground as opened, in milliseconds (tests set it).
-int &xdgEmailWaitMs();
 
 // Replaces the hand-over (tests); an empty function restores it.
 using Composer = std::function<bool(const Message &, Route, const QByteArray &mailto)>;

@@ -3,10 +3,10 @@
 #include "core/kontekst.h"
 #include "core/rozmowa.h"
 #include "forms_common/context/programcontext.h"
+#include "forms_common/windows/dlugapraca.h"
 #include "forms_common/windows/windowregistry.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QHBoxLayout>
@@ -90,23 +90,38 @@ void dlgTestSpojnosci::cmdSprawdz_Click()
     core::Klepsydra busy;
     cmdNapraw->setEnabled(false);
     m_baza = m_db.path();
-    // The progress bar follows the test; the window is repainted now and then.
-    QElapsedTimer zegar;
-    zegar.start();
-    const auto postep = [&](const QString &status, qint64 wartosc, qint64 maks) {
-        if (wartosc < 0) {
-            pBar->setRange(0, int(qMin<qint64>(maks, INT_MAX)));
-            txtOpis->setPlainText(status);
-        } else {
-            pBar->setValue(int(qMin<qint64>(wartosc, INT_MAX)));
-        }
-        if (wartosc < 0 || zegar.elapsed() > 100) {
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    // Long work: input given meanwhile is dropped, not run afterwards.
+    // The test only reads, so it may stop: "Przerwij" and Esc stop it, and
+    // so do "Anuluj" and the close box, which close the window then.
+    bool wyjscie = false;
+    {
+        forms_common::DlugaPraca praca(windowTitle(), true);
+        praca.oknoPracy(this, {cmdZamknij});
+        // The bar and the status follow the test; the screen catches up at
+        // each check and now and then within it.
+        QString sprawdzanie;
+        QElapsedTimer zegar;
+        zegar.start();
+        const auto postep = [&](const QString &status, qint64 wartosc, qint64 maks) {
+            if (wartosc < 0) {
+                pBar->setRange(0, int(qMin<qint64>(maks, INT_MAX)));
+                txtOpis->setPlainText(status);
+                sprawdzanie = status;
+            } else {
+                pBar->setValue(int(qMin<qint64>(wartosc, INT_MAX)));
+                if (zegar.elapsed() < 100)
+                    return true;
+            }
             zegar.restart();
-        }
-    };
-    m_test = TestWykonaj(m_db, core::RejestrKasaId, opcje(), postep);
+            return praca.krok(qMax<qint64>(wartosc, 0), maks, sprawdzanie);
+        };
+        m_test = TestWykonaj(m_db, core::RejestrKasaId, opcje(), postep);
+        wyjscie = praca.wyjscie();
+        praca.koniec(m_test.przerwany ? QStringLiteral("Przerwano test spójności rejestru kasowego.") : QString());
+    }
     TestPokaz();
+    if (wyjscie)
+        close();
 }
 
 void dlgTestSpojnosci::TestPokaz()
@@ -115,7 +130,9 @@ void dlgTestSpojnosci::TestPokaz()
     QString tekst;
     for (const QString &u : std::as_const(m_test.uwagi))
         tekst += u + QLatin1Char('\n');
-    if (!m_test.wykonany) {
+    if (m_test.przerwany) {
+        tekst += QStringLiteral("Test został przerwany. Sprawdź rejestr ponownie.");
+    } else if (!m_test.wykonany) {
         // Never "no irregularities" for a test that did not run to its end.
         tekst += QStringLiteral("Test nie został wykonany w całości")
             + (m_test.blad.isEmpty() ? QString() : QStringLiteral(": ") + m_test.blad)
