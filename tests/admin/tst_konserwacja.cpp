@@ -847,7 +847,9 @@ void TstKonserwacja::repairRebuildsDamagedFile()
 // A leaf of swgko written before 5 of its rows were deleted (the write that
 // deleted them never reached the disk; its index got the delete): the
 // repaired copy lacks the 5 rows, and the question says that the damaged
-// file shows rows it does not vouch for. No leaves the file as it was.
+// file shows rows it does not vouch for, and that the leaf showing them,
+// older, may hold older versions of its other rows (counted "at least").
+// No leaves the file as it was.
 void TstKonserwacja::repairAsksAboutRowsInDoubt()
 {
     Program p;
@@ -887,8 +889,11 @@ void TstKonserwacja::repairAsksAboutRowsInDoubt()
     BaseReapir(p.path(), nie);
     QCOMPARE(nie.pytania.size(), 2);
     QVERIFY2(nie.pytania.at(1).startsWith(QStringLiteral("Naprawiona baza danych Firma.mdb nie zawiera wszystkiego, "
-                                                         "co zawierał uszkodzony plik: 5 wierszy, które plik pokazuje, "
-                                                         "ale za które nie ręczy")),
+                                                         "co zawierał uszkodzony plik: części wierszy nie udało się "
+                                                         "odczytać (ich liczby nie można ustalić); 5 wierszy, które "
+                                                         "plik pokazuje, ale za które nie ręczy")),
+             qPrintable(nie.pytania.at(1)));
+    QVERIFY2(nie.pytania.at(1).contains(QStringLiteral("Tabela swgko: indeks tabeli przeczy wierszowi strony")),
              qPrintable(nie.pytania.at(1)));
     QVERIFY2(nie.pytania.at(1).contains(QStringLiteral("W tabeli swgko wierszy niepewnych: 5: plik pokazuje je w "
                                                        "drzewie tabeli, ale nie wymienia ich któryś z całych indeksów tabeli")),
