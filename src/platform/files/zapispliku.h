@@ -82,8 +82,10 @@ private:
 // is never replaced as if it were any file: one the program has open (a
 // connection of this process or another holds it) is refused outright,
 // and any other (a plain database's header, a file of the name every
-// company file has, "*.mdb") only after a question that names it as a
-// database (ZastapienieBazyDozwolone).
+// company file has, "*.mdb", or an encrypted database's shape: whole 1 KB
+// pages, the first of no known format and of nearly every byte value) only
+// after a question that names it as a database (ZastapienieBazyDozwolone).
+// A name that is a link is weighed by the file it leads to.
 enum class CelZapisu {
     Brak,          // nothing, or no regular file
     Plik,          // a file of the user's
