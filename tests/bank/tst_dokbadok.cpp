@@ -349,6 +349,7 @@ void TestDokBadok::przeliczenieTakLubAnuluj()
                     return;
                 }
                 przyciski = box->standardButtons();
+                zdjecie(box, QStringLiteral("przeliczenie-pytanie"));
                 QTest::mouseClick(box->button(odpowiedz), Qt::LeftButton);
             },
             Otwarcia::Kazde);

@@ -929,6 +929,7 @@ void TstKreatory::listLeavesHiddenOut()
         shown << w->lstRejestry->textAt(i);
     QCOMPARE(shown, lista);
     QVERIFY(f.boxes.shown.empty());
+    shot(w.get(), w->objectName() + "-nowy-" + QString::fromUtf8(QTest::currentDataTag()));
 }
 
 void TstKreatory::listTexts()
