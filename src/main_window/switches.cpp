@@ -146,7 +146,8 @@ void mdiMenu::ReplikaMenuEnable(bool enabled)
 void mdiMenu::UzytkownikPokaz()
 {
     // Sized to the name, but never so wide that the date and the key panels
-    // leave the screen: a longer name is cut, whole in the panel's tip.
+    // leave the screen: a longer name is cut. The panel's tip always holds
+    // the whole name, as a narrow window may cut even a short one.
     QLabel *uzytkownik = statusPanel(2);
     uzytkownik->setMaximumWidth(kPanelUzytkownikaNajwiecej);
     const QString nazwa = core::UzytkownikNazwa + QLatin1Char(' ');
@@ -154,7 +155,7 @@ void mdiMenu::UzytkownikPokaz()
     const int miejsce = kPanelUzytkownikaNajwiecej - m.left() - m.right() - 2 * uzytkownik->frameWidth();
     const QString pokazana = uzytkownik->fontMetrics().elidedText(nazwa, Qt::ElideRight, miejsce);
     uzytkownik->setText(pokazana);
-    uzytkownik->setToolTip(pokazana == nazwa ? QString() : core::UzytkownikNazwa);
+    uzytkownik->setToolTip(core::UzytkownikNazwa);
     const core::MenuUzytkownika stan = core::MenuUzytkownikaStan(cmbBaza->text());
     for (const char *n : {"mnuBazaZab", "mnuNarzArchiw", "mnuNarzDefrag", "mnuNarzNapraw", "mnuNarzOdtworz",
                           "mnuNarzZapisz", "mnuBazaUzyt", "mnuBazaLista", "mnuNarzImport"})

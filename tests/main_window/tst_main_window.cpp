@@ -1071,8 +1071,9 @@ void TstMainWindow::registerHiddenMeanwhileNeverCurrent()
 }
 
 // The status panel of the user's name grows with the name, up to 800
-// pixels: a longer name is cut there, whole in the panel's tip, and the
-// date beside it stays in the window.
+// pixels: a longer name is cut there, and the date beside it stays in the
+// window. The panel's tip holds the whole name, also a short one that a
+// narrow window cuts.
 void TstMainWindow::longUserNameCutInStatusBar()
 {
     TestEnv::Options o;
@@ -1084,7 +1085,11 @@ void TstMainWindow::longUserNameCutInStatusBar()
     core::UzytkownikNazwa = QStringLiteral("Jan Kowalski");
     m_mdi->UzytkownikPokaz();
     QCOMPARE(panel->text(), QStringLiteral("Jan Kowalski "));
-    QVERIFY(panel->toolTip().isEmpty());
+    QCOMPARE(panel->toolTip(), core::UzytkownikNazwa);
+    m_mdi->resize(320, 240);
+    QApplication::processEvents();
+    QCOMPARE(panel->toolTip(), core::UzytkownikNazwa);
+    m_mdi->resize(1600, 900);
     core::UzytkownikNazwa = QStringLiteral("Bardzo Długie Imię ").repeated(20) + QStringLiteral("Nazwisko");
     m_mdi->UzytkownikPokaz();
     QApplication::processEvents();
