@@ -43,6 +43,7 @@ public:
     {
         return core::MessageBox::Yes;
     }
+    bool pytanieTakAnuluj(core::MessageBox::Icon, const QString &, const QString &) override { return true; }
     bool gadatliwy = true;
 };
 

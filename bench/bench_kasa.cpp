@@ -60,6 +60,7 @@ public:
     {
         return core::MessageBox::Yes;
     }
+    bool pytanieTakAnuluj(core::MessageBox::Icon, const QString &, const QString &) override { return true; }
 };
 
 void wypelnij(platform::db::Database &db, qint32 rejestr, int ile, int lata, const char *szablon, bool miesieczna)

@@ -69,6 +69,7 @@ public:
     {
         return core::MessageBox::Yes;
     }
+    bool pytanieTakAnuluj(core::MessageBox::Icon, const QString &, const QString &) override { return true; }
 };
 
 // One line of the journal, written with one write() so a kill never leaves
