@@ -294,7 +294,7 @@ int uciekaj(const Zadanie &z)
         if (fd < 0)
             return blad(fd);
         char bufor[64];
-        (void)read(fd, bufor, sizeof bufor);
+        [[maybe_unused]] const ssize_t przeczytane = read(fd, bufor, sizeof bufor);
         return 0;
     }
     if (z.co == "/proc/parent/fd") {

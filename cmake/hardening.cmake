@@ -1,0 +1,34 @@
+# Every program, helper, test and benchmark of the build is compiled and
+# linked with the hardening Debian's own packages get (dpkg-buildflags with
+# DEB_BUILD_MAINT_OPTIONS=hardening=+all), set here and nowhere else:
+#  - position-independent executables;
+#  - the strong stack protector and stack clash protection;
+#  - fortified calls of the C library (where the code is optimised: the
+#    checks need the optimiser, and the library warns without it);
+#  - control-flow protection (indirect branch tracking, shadow stack) where
+#    the compiler has it for the processor;
+#  - format strings checked;
+#  - full RELRO and immediate binding: every symbol is bound when the
+#    program loads, so no call later enters the dynamic linker's lazy
+#    binding, which saves the vector registers (and what the last copy of
+#    the C library left in them, a row of a company among it) on the stack.
+# scripts/test checks the last two on every program and test it builds
+# (scripts/check-binding).
+include(CheckCXXCompilerFlag)
+include(CheckPIESupported)
+
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+check_pie_supported(LANGUAGES CXX)
+
+add_compile_options(-fstack-protector-strong -Wformat -Werror=format-security)
+foreach(flag -fstack-clash-protection -fcf-protection)
+  string(MAKE_C_IDENTIFIER "PELIKOR_HAS${flag}" var)
+  check_cxx_compiler_flag(${flag} ${var})
+  if(${var})
+    add_compile_options(${flag})
+  endif()
+endforeach()
+# A compiler that fortifies by itself is given the same level.
+add_compile_options($<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE> $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+
+add_link_options(LINKER:-z,relro LINKER:-z,now)
