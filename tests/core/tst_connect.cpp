@@ -12,6 +12,7 @@
 #include "core/registry.h"
 #include "core/coretest.h"
 #include "core/rozmowatest.h"
+#include "fixtures/procesy.h"
 #include "fixtures/przerwany.h"
 #include "fixtures/stronybazy.h"
 #include "fixtures/testenv.h"
@@ -622,6 +623,9 @@ void TstConnect::handOverFails()
     // Only the silent wizard needs the short wait; the others end by
     // themselves, and a loaded machine may take a long while to start them.
     const bool silent = wizard.startsWith("exec sleep");
+    // The silent wizard given up is ended with the test; the others are
+    // awaited.
+    const fixture::KoniecProcesow koniec(silent ? 0 : 60000);
     BaseStructUpdateLimitMs = silent ? 700 : 120000;
 
     ErrorCapture errors;

@@ -6,6 +6,7 @@
 #include "core/kontekst.h"
 #include "core/rozmowa.h"
 #include "dictionaries/kontrahent.h"
+#include "fixtures/procesy.h"
 #include "fixtures/testenv.h"
 #include "fixtures/wejscie.h"
 #include "dictionaries/dokSWKON.h"
@@ -891,7 +892,7 @@ void TestKontrahent::edytorPocztaPrzezXdgEmail()
         QVERIFY(s.open(QIODevice::WriteOnly));
         s.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\"\nmv \"$0.tmp\" \"" + QFile::encodeName(zapis) + "\"\n");
         if (wolny)
-            s.write("while [ ! -e \"" + QFile::encodeName(brama) + "\" ]; do sleep 0.05; done\n");
+            s.write(fixture::czekajNaSlowo(brama));
         s.write("exit " + QByteArray::number(wynik) + "\n");
     }
     QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
@@ -906,8 +907,6 @@ void TestKontrahent::edytorPocztaPrzezXdgEmail()
     }
     qputenv(kanal == QLatin1String("1") ? "BROWSER" : "MAILER", QFile::encodeName(program));
     const auto przywroc = qScopeGuard([&] {
-        QFile b(brama);
-        b.open(QIODevice::WriteOnly);
         for (const auto &[zmienna, wartosc] : srodowisko) {
             if (wartosc)
                 qputenv(zmienna, *wartosc);
@@ -920,6 +919,14 @@ void TestKontrahent::edytorPocztaPrzezXdgEmail()
     Edytor t;
     QVERIFY(t.env.isValid());
     Komunikaty komunikaty;
+    // However the test ends, the stand-in gets its word and the launcher
+    // (which waits for it) is awaited before the folder goes, while the
+    // window and the stand-in of the messages are still there to be told.
+    const auto koniec = qScopeGuard([&] {
+        QFile(brama).open(QIODevice::WriteOnly);
+        fixture::zakonczProcesy(60000);
+        QCoreApplication::processEvents();
+    });
     dokSWKON *w = t.nowy();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));

@@ -12,6 +12,7 @@
 #include "core/registry.h"
 #include "core/rozmowa.h"
 #include "core/rozmowatest.h"
+#include "fixtures/procesy.h"
 #include "fixtures/zalogowany.h"
 #include "platform/controls/wolclick.h"
 #include "platform/controls/wolcombo.h"
@@ -608,6 +609,8 @@ void TstEksport::pelnyDyskZostawiaStaryPlik()
 void TstEksport::pocztaNieprzekazujeAdresuZNaglowkami()
 {
     QTemporaryDir bin;
+    // The stand-in has ended before its folder goes.
+    const fixture::KoniecProcesow koniec;
     const QString zapis = bin.filePath(QStringLiteral("argumenty.txt"));
     const QString program = bin.filePath(QStringLiteral("xdg-email"));
     {
