@@ -2214,18 +2214,44 @@ private slots:
     // process's random source never gives the row), another reads it (the
     // program never holds the row) and looks through its own memory after
     // the close for every 8-byte piece of the row.
+    // Each row also runs in a new run of this program with the C library's
+    // copy routines of 256-bit vectors chosen where the processor has
+    // AVX-512 (the choice it makes on most processors of that kind: their
+    // routines leave the last bytes copied in registers other code seldom
+    // touches, ymm16-ymm31), whatever this processor would choose.
     void closedCompanyLeavesNoPieceOfARow_data()
     {
         QTest::addColumn<int>("pageSize");
         QTest::addColumn<bool>("journal");
-        for (const int pageSize : {1024, 4096})
-            for (const bool journal : {false, true})
-                QTest::addRow("%d B%s", pageSize, journal ? ", a journal rolled back" : "") << pageSize << journal;
+        QTest::addColumn<bool>("vex256");
+        for (const bool vex256 : {false, true})
+            for (const int pageSize : {1024, 4096})
+                for (const bool journal : {false, true})
+                    QTest::addRow("%d B%s%s", pageSize, journal ? ", a journal rolled back" : "",
+                                  vex256 ? ", 256-bit copy routines" : "")
+                        << pageSize << journal << vex256;
     }
     void closedCompanyLeavesNoPieceOfARow()
     {
         QFETCH(int, pageSize);
         QFETCH(bool, journal);
+        QFETCH(bool, vex256);
+        static const char *const kRoutines = "glibc.cpu.hwcaps=Prefer_No_AVX512";
+        if (vex256 && qgetenv("GLIBC_TUNABLES") != kRoutines) {
+            QProcess run;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("GLIBC_TUNABLES"), QString::fromLatin1(kRoutines));
+            run.setProcessEnvironment(env);
+            run.setProcessChannelMode(QProcess::MergedChannels);
+            run.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("closedCompanyLeavesNoPieceOfARow:") + QString::fromUtf8(QTest::currentDataTag())});
+            QVERIFY(run.waitForStarted(60000));
+            const bool ended = run.waitForFinished(240000);
+            const QByteArray said = run.readAll();
+            QVERIFY2(ended && run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, said.constData());
+            QVERIFY2(said.contains("PASS   : Tstpagecipher::closedCompanyLeavesNoPieceOfARow("), said.constData());
+            return;
+        }
         const QString path = newPath();
         const pid_t maker = ::fork();
         QVERIFY(maker >= 0);

@@ -3,6 +3,7 @@
 #include "forms_common/grid/gridmodel.h"
 
 #include "platform/db/functions.h"
+#include "platform/db/threadtraces.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -481,6 +482,9 @@ GridFinder::Split GridFinder::scanSplit(const QString &sqlBase, const Params &pa
             shared.failed = true;
             shared.stop = true;
         }
+        // The rows this thread read leave nothing on its stack, which the
+        // C library keeps for a later thread.
+        platform::db::burnThreadTraces();
         const std::lock_guard lock(shared.mutex);
         ++shared.finished;
         shared.done.notify_all();

@@ -3,6 +3,7 @@
 #include "platform/db/mappedread.h"
 #include "platform/db/pagememory.h"
 #include "platform/db/pagecipher.h"
+#include "platform/db/threadtraces.h"
 
 #include "platform/db/functions.h"
 #include "platform/db/maintenance.h"
@@ -1143,6 +1144,7 @@ void Database::close()
     m_use.reset();
     // close_v2: statements still alive are finalised when they go.
     sqlite3_close_v2(m_db);
+    burnThreadTraces();
     m_db = nullptr;
     m_path.clear();
     m_readOnly = false;
