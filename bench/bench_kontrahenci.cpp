@@ -398,18 +398,18 @@ BENCHMARK(BM_QuickFilterName_Raw)->DenseRange(0, 2)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_PickerOpen_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PickerOpen_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("contractor list window opened and painted, 100,000 contractors",
-             (bench::realTime("BM_ListWindow_Open") < 300).beside("raw SQL", bench::realTime("BM_ListOpen_Raw")));
+             (bench::realTime("BM_ListWindow_Open") < 300).floor("raw SQL", bench::realTime("BM_ListOpen_Raw"), 30));
 PELIKOR_GOAL("contractor picker opened and painted, 100,000 contractors",
-             (bench::realTime("BM_PickerWindow_Open") < 200).beside("raw SQL", bench::realTime("BM_PickerOpen_Raw")));
+             (bench::realTime("BM_PickerWindow_Open") < 200).floor("raw SQL", bench::realTime("BM_PickerOpen_Raw"), 30));
 PELIKOR_GOAL("contractor quick filter \"Hurt\" (10,000 rows)",
              (bench::realTime("BM_ListWindow_QuickFilter/0") < 40)
-                 .beside("raw SQL", bench::realTime("BM_QuickFilterName_Raw/0")));
+                 .floor("raw SQL", bench::realTime("BM_QuickFilterName_Raw/0"), 30));
 PELIKOR_GOAL("contractor quick filter \"Hurtownia Ż\" (909 rows)",
              (bench::realTime("BM_ListWindow_QuickFilter/1") < 100)
-                 .beside("raw SQL", bench::realTime("BM_QuickFilterName_Raw/1")));
+                 .floor("raw SQL", bench::realTime("BM_QuickFilterName_Raw/1"), 30));
 PELIKOR_GOAL("contractor quick filter \"Kowal\" (no row)",
              (bench::realTime("BM_ListWindow_QuickFilter/2") < 100)
-                 .beside("raw SQL", bench::realTime("BM_QuickFilterName_Raw/2")));
+                 .floor("raw SQL", bench::realTime("BM_QuickFilterName_Raw/2"), 30));
 
 int main(int argc, char **argv)
 {
