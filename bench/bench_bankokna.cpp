@@ -91,6 +91,7 @@ Fixture &fx()
 void BM_ListaWyciagow(benchmark::State &state)
 {
     fx().biezacy(1);
+    double gola = 0;
     for (auto _ : state) {
         auto w = std::make_unique<bank::karBADOK>();
         w->resize(1366, 700);
@@ -98,11 +99,20 @@ void BM_ListaWyciagow(benchmark::State &state)
         w->repaint();
         QApplication::processEvents();
         benchmark::DoNotOptimize(w->dataBAPOZ()->rowCount());
+        // Its floor, in turns: bare tables of the statements and of the
+        // lines, each of its grid's size.
+        state.PauseTiming();
+        gola += bench::golaTabela(core::BazaDb, *w->DataSource(), w->size())
+            + bench::golaTabela(core::BazaDb, *w->dataBAPOZ(), w->gridBAPOZ()->size());
+        state.ResumeTiming();
     }
+    state.counters["gola_ms"] = gola / double(state.iterations());
 }
 BENCHMARK(BM_ListaWyciagow)->Unit(benchmark::kMillisecond)->Iterations(10);
 PELIKOR_GOAL("statement list opened and painted with the lines of its first statement",
-             (bench::realTime("BM_ListaWyciagow") < 200).withoutFloor("a window: its plain form (a bare table of the same rows) is not measured here"));
+             (bench::realTime("BM_ListaWyciagow") < 200)
+                 .floor("bare tables of its statements and lines, in turns",
+                        bench::counter("BM_ListaWyciagow", "gola_ms", "ms"), 5));
 
 // The lines grid following the current row down the list (a held arrow key).
 void BM_PozycjeWiersza(benchmark::State &state)
@@ -113,17 +123,23 @@ void BM_PozycjeWiersza(benchmark::State &state)
     w->show();
     QApplication::processEvents();
     int wiersz = 0;
+    double gola = 0;
     for (auto _ : state) {
         w->setBiezacyWiersz(++wiersz % 500);
         w->gridBAPOZ()->repaint();
         benchmark::DoNotOptimize(w->dataBAPOZ()->rowCount());
+        state.PauseTiming();
+        gola += bench::golaTabela(core::BazaDb, *w->dataBAPOZ(), w->gridBAPOZ()->size());
+        state.ResumeTiming();
     }
+    state.counters["gola_ms"] = gola / double(state.iterations());
     if (w->dataBAPOZ()->rowCount() != kPozycji)
         state.SkipWithError("the lines grid does not show the statement's lines");
 }
 BENCHMARK(BM_PozycjeWiersza)->Unit(benchmark::kMillisecond)->Iterations(200);
 PELIKOR_GOAL("lines grid following a row change down the statement list",
-             (bench::realTime("BM_PozycjeWiersza") < 30).withoutFloor("a window: its plain form (a bare table of the same rows) is not measured here"));
+             (bench::realTime("BM_PozycjeWiersza") < 30)
+                 .floor("a bare table of the lines, in turns", bench::counter("BM_PozycjeWiersza", "gola_ms", "ms"), 5));
 
 void BM_ListaOperacji(benchmark::State &state)
 {

@@ -219,17 +219,24 @@ void BM_WyborPrzelewu(benchmark::State &state)
     core::KontekstStaly kontekst(&core::BazaDb, false, &cisza);
     core::KontekstZakres zakres(kontekst);
     transfers::dokBAPBK edytor;
+    double gola = 0;
     for (auto _ : state) {
         transfers::dajBAPBK *w = transfers::dajBAPBK::Otworz(&edytor, 1);
         w->repaint();
         QApplication::processEvents();
         benchmark::DoNotOptimize(w->DataSource());
+        // Its floor, in turns: a bare table of the same rows.
+        state.PauseTiming();
+        gola += bench::golaTabela(core::BazaDb, *w->DataSource(), w->size());
+        state.ResumeTiming();
         delete w;
     }
+    state.counters["gola_ms"] = gola / double(state.iterations());
 }
 BENCHMARK(BM_WyborPrzelewu)->Unit(benchmark::kMillisecond)->Iterations(10);
 PELIKOR_GOAL("transfer picker opened on 200,000 transfers",
-             (bench::realTime("BM_WyborPrzelewu") < 150).withoutFloor("a window: its plain form (a bare table of the same rows) is not measured here"));
+             (bench::realTime("BM_WyborPrzelewu") < 150)
+                 .floor("a bare table of its rows, in turns", bench::counter("BM_WyborPrzelewu", "gola_ms", "ms"), 5));
 
 // A quick filter of the open list: the payee-name prefix, with the period
 // left out so that it runs over all 200,000.

@@ -21,6 +21,7 @@
 #include "platform/db/database.h"
 
 #include "benchmain.h"
+#include "golatabela.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -289,7 +290,7 @@ void BM_OknoMiesiac(benchmark::State &state)
 BENCHMARK(BM_OknoMiesiac)->Unit(benchmark::kMillisecond)->Iterations(10);
 PELIKOR_GOAL("settlements window opened on one month (8,300 documents)",
              (bench::realTime("BM_OknoMiesiac") < 300)
-                 .floor("its query, in turns", bench::counter("BM_OknoMiesiac", "zapytanie_ms", "ms"), 3));
+                 .floor("its query, in turns", bench::counter("BM_OknoMiesiac", "zapytanie_ms", "ms"), 4));
 
 // The sum row over every period (both sums).
 void BM_Sumy(benchmark::State &state)
@@ -328,15 +329,22 @@ void BM_Stan(benchmark::State &state)
     auto w = otworz();
     const QVariant stany[] = {QStringLiteral("NW"), QStringLiteral("NP"), QStringLiteral("ZA"), QVariant()};
     int i = 0;
+    double gola = 0;
     for (auto _ : state) {
         w->cmbStan->setValue(stany[i++ % 4]);
         w->repaint();
         QApplication::processEvents();
+        // Its floor, in turns: a bare table of the rows of the state.
+        state.PauseTiming();
+        gola += bench::golaTabela(core::BazaDb, *w->DataSource(), w->size());
+        state.ResumeTiming();
     }
+    state.counters["gola_ms"] = gola / double(state.iterations());
 }
 BENCHMARK(BM_Stan)->Unit(benchmark::kMillisecond)->Iterations(8);
 PELIKOR_GOAL("settlements: state filter switched, every period",
-             (bench::realTime("BM_Stan") < 200).withoutFloor("a count and one page over the list's table"));
+             (bench::realTime("BM_Stan") < 200)
+                 .floor("a bare table of the rows of the state, in turns", bench::counter("BM_Stan", "gola_ms", "ms"), 3));
 
 // "Wybierz" over every period: the documents read again and the list
 // painted.
