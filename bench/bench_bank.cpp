@@ -101,7 +101,8 @@ void BM_ZapisWyciagu200(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ZapisWyciagu200)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-PELIKOR_GOAL("save of a statement of 200 lines at the end of 10,000", bench::realTime("BM_ZapisWyciagu200") < 100);
+PELIKOR_GOAL("save of a statement of 200 lines at the end of 10,000",
+             (bench::realTime("BM_ZapisWyciagu200") < 100).withoutFloor("its inserts committed alone are not measured here"));
 
 // Every statement's balances spoilt (not timed), then the chain from the
 // register's first statement rewrites all 10,000, committed; beside it one
@@ -142,9 +143,10 @@ void BM_LancuchCalegoRejestru(benchmark::State &state)
     state.counters["ratio"] = chain / pass;
 }
 BENCHMARK(BM_LancuchCalegoRejestru)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
-PELIKOR_GOAL("bank balance chain of the whole register ÷ one SQL UPDATE pass",
-             (bench::counter("BM_LancuchCalegoRejestru", "ratio", "×") <= 2)
-                 .beside("chain", bench::counter("BM_LancuchCalegoRejestru", "chain_ms", "ms")));
+PELIKOR_GOAL("bank balance chain of the whole register (10,000 statements)",
+             bench::shown(bench::counter("BM_LancuchCalegoRejestru", "chain_ms", "ms"))
+                 .floor("one SQL UPDATE pass, in turns", bench::counter("BM_LancuchCalegoRejestru", "pass_ms", "ms"), 2,
+                        bench::counter("BM_LancuchCalegoRejestru", "ratio", "×")));
 
 // The whole chain when no balance changes: reading the register in the
 // chain order and comparing.

@@ -24,6 +24,7 @@
 #include "platform/controls/wolnumber.h"
 
 #include "benchmain.h"
+#include "golatabela.h"
 
 #include <QApplication>
 #include <QFile>
@@ -90,6 +91,7 @@ Fixture &fx()
 void BM_ListaWyciagow(benchmark::State &state)
 {
     fx().biezacy(1);
+    double gola = 0;
     for (auto _ : state) {
         auto w = std::make_unique<bank::karBADOK>();
         w->resize(1366, 700);
@@ -97,11 +99,20 @@ void BM_ListaWyciagow(benchmark::State &state)
         w->repaint();
         QApplication::processEvents();
         benchmark::DoNotOptimize(w->dataBAPOZ()->rowCount());
+        // Its floor, in turns: bare tables of the statements and of the
+        // lines, each of its grid's size.
+        state.PauseTiming();
+        gola += bench::golaTabela(core::BazaDb, *w->DataSource(), w->size())
+            + bench::golaTabela(core::BazaDb, *w->dataBAPOZ(), w->gridBAPOZ()->size());
+        state.ResumeTiming();
     }
+    state.counters["gola_ms"] = gola / double(state.iterations());
 }
 BENCHMARK(BM_ListaWyciagow)->Unit(benchmark::kMillisecond)->Iterations(10);
 PELIKOR_GOAL("statement list opened and painted with the lines of its first statement",
-             bench::realTime("BM_ListaWyciagow") < 200);
+             (bench::realTime("BM_ListaWyciagow") < 200)
+                 .floor("bare tables of its statements and lines, in turns",
+                        bench::counter("BM_ListaWyciagow", "gola_ms", "ms"), 5));
 
 // The lines grid following the current row down the list (a held arrow key).
 void BM_PozycjeWiersza(benchmark::State &state)
@@ -112,32 +123,40 @@ void BM_PozycjeWiersza(benchmark::State &state)
     w->show();
     QApplication::processEvents();
     int wiersz = 0;
+    double gola = 0;
     for (auto _ : state) {
         w->setBiezacyWiersz(++wiersz % 500);
         w->gridBAPOZ()->repaint();
         benchmark::DoNotOptimize(w->dataBAPOZ()->rowCount());
+        state.PauseTiming();
+        gola += bench::golaTabela(core::BazaDb, *w->dataBAPOZ(), w->gridBAPOZ()->size());
+        state.ResumeTiming();
     }
+    state.counters["gola_ms"] = gola / double(state.iterations());
     if (w->dataBAPOZ()->rowCount() != kPozycji)
         state.SkipWithError("the lines grid does not show the statement's lines");
 }
 BENCHMARK(BM_PozycjeWiersza)->Unit(benchmark::kMillisecond)->Iterations(200);
-PELIKOR_GOAL("lines grid following a row change down the statement list", bench::realTime("BM_PozycjeWiersza") < 30);
+PELIKOR_GOAL("lines grid following a row change down the statement list",
+             (bench::realTime("BM_PozycjeWiersza") < 30)
+                 .floor("a bare table of the lines, in turns", bench::counter("BM_PozycjeWiersza", "gola_ms", "ms"), 5));
 
 void BM_ListaOperacji(benchmark::State &state)
 {
     fx().biezacy(1);
-    for (auto _ : state) {
+    bench::oknoIGolaTabela(state, core::BazaDb, [] {
         auto w = std::make_unique<bank::karBAPOZ>();
         w->resize(1366, 700);
         w->show();
         w->repaint();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(w->DataSource()->rowCount());
-    }
+        return w;
+    });
 }
 BENCHMARK(BM_ListaOperacji)->Unit(benchmark::kMillisecond)->Iterations(10);
 PELIKOR_GOAL("bank operations list opened and painted (20,800 lines in the month)",
-             bench::realTime("BM_ListaOperacji") < 300);
+             (bench::realTime("BM_ListaOperacji") < 300)
+                 .floor("a bare table of its rows, in turns", bench::counter("BM_ListaOperacji", "gola_ms", "ms"), 5));
 
 void BM_SumaOperacjiMiesiaca(benchmark::State &state)
 {
@@ -154,7 +173,8 @@ void BM_SumaOperacjiMiesiaca(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SumaOperacjiMiesiaca)->Unit(benchmark::kMillisecond)->Iterations(10);
-PELIKOR_GOAL("bank operations list's sum row for the month", bench::realTime("BM_SumaOperacjiMiesiaca") < 200);
+PELIKOR_GOAL("bank operations list's sum row for the month",
+             (bench::realTime("BM_SumaOperacjiMiesiaca") < 200).withoutFloor("its SQL is not measured apart"));
 
 // The statement of 500 lines opened for correction (editor shown, lines in
 // the grid, totals).
@@ -173,7 +193,8 @@ void BM_Poprawa500(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Poprawa500)->Unit(benchmark::kMillisecond)->Iterations(10);
-PELIKOR_GOAL("statement of 500 lines opened for correction", bench::realTime("BM_Poprawa500") < 150);
+PELIKOR_GOAL("statement of 500 lines opened for correction",
+             (bench::realTime("BM_Poprawa500") < 150).withoutFloor("a window: its plain form (a bare table of the same rows) is not measured here"));
 
 // A line added to the statement of 500 lines (and more as it goes on).
 void BM_DodajPozycje(benchmark::State &state)
@@ -199,7 +220,8 @@ void BM_DodajPozycje(benchmark::State &state)
     delete w;
 }
 BENCHMARK(BM_DodajPozycje)->Unit(benchmark::kMillisecond)->Iterations(200);
-PELIKOR_GOAL("a line added through the line editor to 500 and more", bench::realTime("BM_DodajPozycje") < 20);
+PELIKOR_GOAL("a line added through the line editor to 500 and more",
+             (bench::realTime("BM_DodajPozycje") < 20).withoutFloor("an editor's work in memory: no query of its own"));
 
 } // namespace
 

@@ -297,14 +297,14 @@ BENCHMARK(BM_InsertLayer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseReal
 BENCHMARK(BM_InsertRaw)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewestLayer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewestRaw)->Unit(benchmark::kMillisecond)->UseRealTime();
-PELIKOR_GOAL("insert 1,000,000 documents in one transaction, our layer ÷ raw C API",
-             bench::realTime("BM_InsertLayer") / bench::realTime("BM_InsertRaw/0") <= 1.2);
-PELIKOR_GOAL("the same, with the sums' and next number's indexes ÷ without them (CPU)",
-             bench::cpuTime("BM_InsertRaw/0") / bench::cpuTime("BM_InsertRaw/1") <= 1.5);
-PELIKOR_GOAL("newest 100 documents in the list order", (bench::realTime("BM_NewestLayer") < 10)
-                                                           .beside("raw C API", bench::realTime("BM_NewestRaw")));
-PELIKOR_GOAL("newest 100 documents, our layer ÷ raw C API",
-             bench::realTime("BM_NewestLayer") / bench::realTime("BM_NewestRaw") <= 1.2);
+PELIKOR_GOAL("insert 1,000,000 documents in one transaction through our layer",
+             bench::shown(bench::realTime("BM_InsertLayer"))
+                 .floor("raw C API", bench::realTime("BM_InsertRaw/0"), 1.2));
+PELIKOR_GOAL("the same through the raw C API, with the sums' and next number's indexes (CPU)",
+             bench::shown(bench::cpuTime("BM_InsertRaw/0"))
+                 .floor("without those indexes", bench::cpuTime("BM_InsertRaw/1"), 1.5));
+PELIKOR_GOAL("newest 100 documents in the list order",
+             (bench::realTime("BM_NewestLayer") < 10).floor("raw C API", bench::realTime("BM_NewestRaw"), 1.2));
 
 int main(int argc, char **argv)
 {

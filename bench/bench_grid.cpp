@@ -304,10 +304,10 @@ void BM_OpenFirstPage_Grid(benchmark::State &state)
     }
 }
 
-void BM_OpenFirstPage_Raw(benchmark::State &state)
+// The count and the first page of `q` through the raw C API.
+void openFirstPageRaw(benchmark::State &state, const ListQuery &q, int pageRows)
 {
     const QString path = fixture().path;
-    const ListQuery q = kadokList();
     platform::db::Database layer;
     layer.open(path, options());
     GridModel shape(layer);   // only for its SQL text
@@ -319,10 +319,15 @@ void BM_OpenFirstPage_Raw(benchmark::State &state)
     sqlite3 *db = openRaw(path);
     for (auto _ : state) {
         runRaw(db, countSql, q.whereParams());
-        if (runRaw(db, pageSql, pageParams) != 200)
+        if (runRaw(db, pageSql, pageParams) != pageRows)
             state.SkipWithError("wrong page");
     }
     sqlite3_close(db);
+}
+
+void BM_OpenFirstPage_Raw(benchmark::State &state)
+{
+    openFirstPageRaw(state, kadokList(), 200);
 }
 
 // ---------------------------------------------------------------------------
@@ -378,15 +383,19 @@ void BM_Sum_Grid(benchmark::State &state)
     }
 }
 
-void BM_Sum_Raw(benchmark::State &state)
+void sumRaw(benchmark::State &state, const ListQuery &q)
 {
-    const ListQuery q = kadokList();
     platform::db::Params params;
     const QString sql = sumSql(q, kSums, params);
     sqlite3 *db = openRaw(fixture().path);
     for (auto _ : state)
         runRaw(db, sql, params);
     sqlite3_close(db);
+}
+
+void BM_Sum_Raw(benchmark::State &state)
+{
+    sumRaw(state, kadokList());
 }
 
 // ---------------------------------------------------------------------------
@@ -658,12 +667,22 @@ void BM_Month_Open_Grid(benchmark::State &state)
     }
 }
 
+void BM_Month_Open_Raw(benchmark::State &state)
+{
+    openFirstPageRaw(state, monthList(), 200);
+}
+
 void BM_Month_Sum_Grid(benchmark::State &state)
 {
     platform::db::Database db;
     db.open(fixture().path, options());
     for (auto _ : state)
         benchmark::DoNotOptimize(GridSumExecute(db, monthList(), kSums));
+}
+
+void BM_Month_Sum_Raw(benchmark::State &state)
+{
+    sumRaw(state, monthList());
 }
 
 void BM_Month_FindAll_Grid(benchmark::State &state)
@@ -870,51 +889,60 @@ void BM_Memory_Closed(benchmark::State &state)
 BENCHMARK(BM_OpenFirstPage_Grid)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenFirstPage_Raw)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("whole register of 1,000,000: grid opened (count, first page, 50 rows × 18 cells)",
-             (bench::realTime("BM_OpenFirstPage_Grid") < 300).beside("raw SQL", bench::realTime("BM_OpenFirstPage_Raw")));
+             (bench::realTime("BM_OpenFirstPage_Grid") < 300)
+                 .floor("raw SQL", bench::realTime("BM_OpenFirstPage_Raw"), 1.5));
 BENCHMARK(BM_DeepPage_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeepPage_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sum_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sum_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("whole register: sum row (count and two money sums)",
-             (bench::realTime("BM_Sum_Grid") < 200).beside("raw SQL", bench::realTime("BM_Sum_Raw")));
+             (bench::realTime("BM_Sum_Grid") < 200).floor("raw SQL", bench::realTime("BM_Sum_Raw"), 1.5));
 BENCHMARK(BM_FindAll_Grid_Fast)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll_Grid_Normal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll_RawTableOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("whole register: find a text no row holds, fast mode",
              (bench::realTime("BM_FindAll_Grid_Fast") < 600)
-                 .beside("raw SQL in the table's order", bench::realTime("BM_FindAll_RawTableOrder")));
+                 .floor("raw SQL in the table's order", bench::realTime("BM_FindAll_RawTableOrder"), 1.5));
 BENCHMARK(BM_FindNearEnd_Grid_Fast)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Copy100k_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Copy100k_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("whole register: copy 100,000 marked rows",
-             (bench::realTime("BM_Copy100k_Grid") < 2000).beside("raw SQL", bench::realTime("BM_Copy100k_Raw")));
+             (bench::realTime("BM_Copy100k_Grid") < 2000).floor("raw SQL", bench::realTime("BM_Copy100k_Raw"), 4));
 BENCHMARK(BM_Month_Open_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
-PELIKOR_GOAL("one month (8,300 of the million): grid opened", bench::realTime("BM_Month_Open_Grid") < 300);
+BENCHMARK(BM_Month_Open_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("one month (8,300 of the million): grid opened",
+             (bench::realTime("BM_Month_Open_Grid") < 300).floor("raw SQL", bench::realTime("BM_Month_Open_Raw"), 3));
 BENCHMARK(BM_Month_Sum_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
-PELIKOR_GOAL("one month: sum row", bench::realTime("BM_Month_Sum_Grid") < 500);
+BENCHMARK(BM_Month_Sum_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("one month: sum row",
+             (bench::realTime("BM_Month_Sum_Grid") < 500).floor("raw SQL", bench::realTime("BM_Month_Sum_Raw"), 2));
 BENCHMARK(BM_Month_FindAll_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
-PELIKOR_GOAL("one month: find a text no row holds", bench::realTime("BM_Month_FindAll_Grid") < 1000);
+PELIKOR_GOAL("one month: find a text no row holds",
+             (bench::realTime("BM_Month_FindAll_Grid") < 1000)
+                 .withoutFloor("not measured apart (the whole register's is)"));
 BENCHMARK(BM_LastPage_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScrollThrough_Grid)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("whole register: grid scrolled to the end in 200 steps, memory gained (flat)",
-             bench::counter("BM_ScrollThrough_Grid", "rss_growth_MB", "MB") < 2);
+             (bench::counter("BM_ScrollThrough_Grid", "rss_growth_MB", "MB") < 2).withoutFloor("memory: no plainer way holds the same rows"));
 BENCHMARK(BM_Window_OpenPaint)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("list window over 1,000,000 opened, laid out and painted",
-             (bench::realTime("BM_Window_OpenPaint") < 300).beside("raw SQL", bench::realTime("BM_OpenFirstPage_Raw")));
+             (bench::realTime("BM_Window_OpenPaint") < 300)
+                 .floor("raw SQL of the grid's first page", bench::realTime("BM_OpenFirstPage_Raw"), 2));
 BENCHMARK(BM_Window_SumRow)->Unit(benchmark::kMillisecond)->UseRealTime();
-PELIKOR_GOAL("list window: sum row switched on", bench::realTime("BM_Window_SumRow") < 200);
+PELIKOR_GOAL("list window: sum row switched on",
+             (bench::realTime("BM_Window_SumRow") < 200).floor("raw SQL of the sums", bench::realTime("BM_Sum_Raw"), 2));
 BENCHMARK(BM_Window_ScrollToEnd)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("list window scrolled to the end, memory gained in the second half (flat)",
-             bench::counter("BM_Window_ScrollToEnd", "rss_growth_2nd_half_MB", "MB") < 1);
+             (bench::counter("BM_Window_ScrollToEnd", "rss_growth_2nd_half_MB", "MB") < 1).withoutFloor("memory: no plainer way holds the same rows"));
 BENCHMARK(BM_Memory_Window)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("list window over 1,000,000 opened: peak memory of the process",
-             bench::counter("BM_Memory_Window", "peak_opened_MB", "MB") < 100);
+             (bench::counter("BM_Memory_Window", "peak_opened_MB", "MB") < 100).withoutFloor("memory: no plainer way holds the same rows"));
 PELIKOR_GOAL("list window over 1,000,000 scrolled to the end: peak memory of the process",
-             bench::counter("BM_Memory_Window", "peak_scrolled_MB", "MB") < 100);
+             (bench::counter("BM_Memory_Window", "peak_scrolled_MB", "MB") < 100).withoutFloor("memory: no plainer way holds the same rows"));
 BENCHMARK(BM_Memory_Find)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("list window over 1,000,000, a text no row holds found: peak memory of the process",
-             bench::counter("BM_Memory_Find", "peak_found_MB", "MB") < 100);
+             (bench::counter("BM_Memory_Find", "peak_found_MB", "MB") < 100).withoutFloor("memory: no plainer way holds the same rows"));
 // The pages the list read go back to the system as their memory falls
 // free: while the database is open its connection's cache keeps up to
 // 32 MB of pages (36 MB of page memory with their headers); once it is
@@ -924,9 +952,9 @@ PELIKOR_GOAL("list window over 1,000,000, a text no row holds found: peak memory
 // held after its find, where 8 MB stay now.
 BENCHMARK(BM_Memory_Closed)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("list window over 1,000,000 scrolled to the end, a find, closed: memory kept, database open",
-             bench::counter("BM_Memory_Closed", "list_closed_MB", "MB") < 64);
+             (bench::counter("BM_Memory_Closed", "list_closed_MB", "MB") < 64).withoutFloor("memory: no plainer way holds the same rows"));
 PELIKOR_GOAL("the same, then the database closed: memory kept",
-             bench::counter("BM_Memory_Closed", "db_closed_MB", "MB") < 24);
+             (bench::counter("BM_Memory_Closed", "db_closed_MB", "MB") < 24).withoutFloor("memory: no plainer way holds the same rows"));
 
 int main(int argc, char **argv)
 {

@@ -31,8 +31,10 @@ using bench::peakKb;
 
 } // namespace
 
-PELIKOR_GOAL("100,000 contractors imported: file read, simulation and import", bench::value("total_s", "s") < 5);
-PELIKOR_GOAL("100,000 contractors imported: peak memory of the process", bench::value("peak_MB", "MB") < 100);
+PELIKOR_GOAL("100,000 contractors imported: file read, simulation and import",
+             (bench::value("total_s", "s") < 5).withoutFloor("the plain insert of the same rows is not measured here"));
+PELIKOR_GOAL("100,000 contractors imported: peak memory of the process",
+             (bench::value("peak_MB", "MB") < 100).withoutFloor("memory"));
 
 int main(int argc, char *argv[])
 {

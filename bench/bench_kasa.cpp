@@ -26,6 +26,7 @@
 #include "numbering/numbering.h"
 
 #include "benchmain.h"
+#include "golatabela.h"
 
 #include <QApplication>
 #include <QDir>
@@ -167,14 +168,14 @@ Fixture &fx()
 void BM_ListaMiesiaca(benchmark::State &state)
 {
     fx().biezacy(1);
-    for (auto _ : state) {
+    bench::oknoIGolaTabela(state, core::BazaDb, [] {
         auto w = std::make_unique<cash::karKADOK>();
         w->resize(1366, 700);
         w->show();
         w->repaint();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(w->DataSource());
-    }
+        return w;
+    });
 }
 BENCHMARK(BM_ListaMiesiaca)->Unit(benchmark::kMillisecond)->Iterations(10);
 
@@ -200,7 +201,9 @@ void BM_ListaMiesiacaSql(benchmark::State &state)
 }
 BENCHMARK(BM_ListaMiesiacaSql)->Unit(benchmark::kMillisecond)->Iterations(10);
 PELIKOR_GOAL("cash document list opened on the current month and painted (1,000,000 in the register)",
-             (bench::realTime("BM_ListaMiesiaca") < 200).beside("its SQL", bench::realTime("BM_ListaMiesiacaSql")));
+             (bench::realTime("BM_ListaMiesiaca") < 200)
+                 .floor("a bare table of its rows, in turns", bench::counter("BM_ListaMiesiaca", "gola_ms", "ms"), 5)
+                 .beside("its SQL", bench::realTime("BM_ListaMiesiacaSql")));
 
 // ---- the editor -----------------------------------------------------------------
 
@@ -232,7 +235,7 @@ void BM_EdytorNowySql(benchmark::State &state)
 }
 BENCHMARK(BM_EdytorNowySql)->Unit(benchmark::kMillisecond)->Iterations(20);
 PELIKOR_GOAL("cash document editor opened on a new document",
-             (bench::realTime("BM_EdytorNowy") < 100).beside("its SQL", bench::realTime("BM_EdytorNowySql")));
+             (bench::realTime("BM_EdytorNowy") < 100).floor("its SQL", bench::realTime("BM_EdytorNowySql"), 50));
 
 // ---- saving -----------------------------------------------------------------------
 
@@ -280,7 +283,8 @@ void BM_ZapiszOstatniSql(benchmark::State &state)
 }
 BENCHMARK(BM_ZapiszOstatniSql)->Unit(benchmark::kMillisecond)->Iterations(20);
 PELIKOR_GOAL("save of a new last cash document",
-             (bench::realTime("BM_ZapiszOstatni") < 50).beside("its SQL", bench::realTime("BM_ZapiszOstatniSql")));
+             (bench::realTime("BM_ZapiszOstatni") < 50)
+                 .floor("one insert committed alone", bench::realTime("BM_ZapiszOstatniSql"), 5));
 
 // A correction of document 50,000 of 100,000: the 50,000 after it follow.
 void BM_ZapiszSrodek(benchmark::State &state)
@@ -314,7 +318,8 @@ void BM_ZapiszSrodekSql(benchmark::State &state)
 }
 BENCHMARK(BM_ZapiszSrodekSql)->Unit(benchmark::kMillisecond)->Iterations(6);
 PELIKOR_GOAL("correction of document 50,000 of 100,000, the chain after it rewritten",
-             (bench::realTime("BM_ZapiszSrodek") < 1000).beside("its SQL", bench::realTime("BM_ZapiszSrodekSql")));
+             (bench::realTime("BM_ZapiszSrodek") < 1000)
+                 .floor("one SQL UPDATE pass over the 50,000 balances after it", bench::realTime("BM_ZapiszSrodekSql"), 2));
 
 // Deleting a document in the middle of 100,000 (number editing on): the
 // documents after it follow the one before it.
@@ -338,7 +343,9 @@ void BM_UsunSrodek(benchmark::State &state)
 }
 BENCHMARK(BM_UsunSrodek)->Unit(benchmark::kMillisecond)->Iterations(6);
 PELIKOR_GOAL("delete of a document in the middle of 100,000, the chain after it",
-             bench::realTime("BM_UsunSrodek") < 1000);
+             (bench::realTime("BM_UsunSrodek") < 1000)
+                 .floor("one SQL UPDATE pass over 50,000 balances of a register as large",
+                        bench::realTime("BM_ZapiszSrodekSql"), 2));
 
 } // namespace
 

@@ -47,9 +47,10 @@ using namespace platform::db;
 // The backup copies the file as the plain copy does and reads both files
 // once more for its proof (the comparison and the pages' HMAC, shared
 // between threads), while the disk takes the copy: within twice the copy.
-PELIKOR_GOAL("backup copy ÷ plain copy of the same file, both flushed",
-             (bench::value("backup_ratio", "×") <= 2).beside("backup", bench::value("backup_s", "s"))
-                 .beside("plain copy", bench::value("plain_s", "s")));
+PELIKOR_GOAL("backup copy",
+             bench::shown(bench::value("backup_s", "s"))
+                 .floor("plain copy of the same file, both flushed; the middle ratio of the rounds",
+                        bench::value("plain_s", "s"), 2, bench::value("backup_ratio", "×")));
 // A backup copy that takes the place of the previous one must pass the
 // full integrity check first (every index compared with its table): the
 // check decrypts and reads every page once more, which no copy avoids.
@@ -60,10 +61,11 @@ PELIKOR_GOAL("backup copy ÷ plain copy of the same file, both flushed",
 // change. The wall ratio rises above it under load, since the proof's
 // threads, which an idle machine's free cores hide, then wait for a
 // processor as every other thread does.
-PELIKOR_GOAL("backup over the previous copy ÷ (plain copy + the integrity check alone of the same file)",
-             (bench::value("backup_over_ratio", "×") <= 1.3)
+PELIKOR_GOAL("backup over the previous copy",
+             bench::shown(bench::value("backup_over_s", "s"))
+                 .floor("plain copy + the integrity check alone of the same file; the middle ratio of the rounds",
+                        bench::value("plain_and_check_s", "s"), 1.3, bench::value("backup_over_ratio", "×"))
                  .beside("processor time ratio", bench::value("backup_over_cpu_ratio", "×"))
-                 .beside("backup over the previous copy", bench::value("backup_over_s", "s"))
                  .beside("plain copy", bench::value("plain_s", "s"))
                  .beside("integrity check", bench::value("check_s", "s")));
 // The compaction cannot come near a plain copy: it decrypts every page,
@@ -77,10 +79,9 @@ PELIKOR_GOAL("backup over the previous copy ÷ (plain copy + the integrity check
 // compaction adds to it (one verifying read of the new file, every page
 // decrypted and checked, and the row counts of both files), within twice
 // the export. The ratio to the plain copy stands beside it.
-PELIKOR_GOAL("compaction ÷ the engine's own export alone of the same file (its floor)",
-             (bench::value("compaction_s", "s") / bench::value("export_s", "s") <= 2)
-                 .beside("compaction", bench::value("compaction_s", "s"))
-                 .beside("export", bench::value("export_s", "s"))
+PELIKOR_GOAL("compaction",
+             bench::shown(bench::value("compaction_s", "s"))
+                 .floor("the engine's own export alone of the same file", bench::value("export_s", "s"), 2)
                  .beside("compaction ÷ plain copy", bench::value("compaction_ratio", "×"))
                  .beside("plain copy", bench::value("plain_s", "s")));
 
@@ -88,37 +89,31 @@ PELIKOR_GOAL("compaction ÷ the engine's own export alone of the same file (its 
 // about what that table holds, not the file's budget of single reads: the
 // repair then takes little more than one of the file undamaged (which reads
 // every row, writes and checks the new file).
-PELIKOR_GOAL("repair with one damaged page of a small table without an index ÷ repair of the same file undamaged",
-             (bench::value("repair_damaged_s", "s") / bench::value("repair_s", "s") <= 2)
-                 .beside("damaged", bench::value("repair_damaged_s", "s"))
-                 .beside("undamaged", bench::value("repair_s", "s")));
+PELIKOR_GOAL("repair with one damaged page of a small table without an index",
+             bench::shown(bench::value("repair_damaged_s", "s"))
+                 .floor("repair of the same file undamaged", bench::value("repair_s", "s"), 2));
 
 // Past the damaged last page of a table whose rows lie far apart the walk
 // reads only as far as its own budget allows, which follows the rows the
 // table shows, not the rowids that could lie beyond.
-PELIKOR_GOAL("repair with the last page of a table of 3,001 rows 7,919 apart damaged ÷ repair of the same file "
-             "undamaged",
-             (bench::value("repair_sparse_s", "s") / bench::value("repair_s", "s") <= 2)
-                 .beside("damaged", bench::value("repair_sparse_s", "s"))
-                 .beside("undamaged", bench::value("repair_s", "s")));
+PELIKOR_GOAL("repair with the last page of a table of 3,001 rows 7,919 apart damaged",
+             bench::shown(bench::value("repair_sparse_s", "s"))
+                 .floor("repair of the same file undamaged", bench::value("repair_s", "s"), 2));
 
 // A damaged root page leaves every other page of its table outside any
 // tree: the repair finds them among the file's pages as stored (each read,
 // decrypted and checked once) and puts their rows back; that costs about
 // one more read of the file, not a search per row.
-PELIKOR_GOAL("repair with the root page of a table of 3,001 rows damaged (its rows read from pages no tree reaches) "
-             "÷ repair of the same file undamaged",
-             (bench::value("repair_loose_s", "s") / bench::value("repair_s", "s") <= 2)
-                 .beside("damaged", bench::value("repair_loose_s", "s"))
-                 .beside("undamaged", bench::value("repair_s", "s")));
+PELIKOR_GOAL("repair with the root page of a table of 3,001 rows damaged (its rows read from pages no tree reaches)",
+             bench::shown(bench::value("repair_loose_s", "s"))
+                 .floor("repair of the same file undamaged", bench::value("repair_s", "s"), 2));
 
 // An interior page of a large table with an index damaged: the rows of
 // its leaves are read past it, and each read that needs the page fails
 // alone (the read transaction goes on).
-PELIKOR_GOAL("repair with an interior page of the large indexed table damaged ÷ repair of the same file undamaged",
-             (bench::value("repair_interior_s", "s") / bench::value("repair_s", "s") <= 2)
-                 .beside("damaged", bench::value("repair_interior_s", "s"))
-                 .beside("undamaged", bench::value("repair_s", "s")));
+PELIKOR_GOAL("repair with an interior page of the large indexed table damaged",
+             bench::shown(bench::value("repair_interior_s", "s"))
+                 .floor("repair of the same file undamaged", bench::value("repair_s", "s"), 2));
 
 namespace {
 
@@ -412,6 +407,7 @@ int main(int argc, char *argv[])
     bench::record("backup_over_s", backupOver);
     bench::record("check_s", check);
     bench::record("backup_over_ratio", backupOverRatio);
+    bench::record("plain_and_check_s", plain + check);
     bench::record("backup_over_cpu_ratio", middle(backupOverCpuRatios));
     bench::record("compaction_ratio", compact / plain);
     bench::record("repair_s", repair);

@@ -23,6 +23,7 @@
 #include "platform/db/pagecipher.h"
 
 #include "benchmain.h"
+#include "golatabela.h"
 #include <sqlite3.h>
 
 #include <QApplication>
@@ -339,6 +340,7 @@ void openWindow(benchmark::State &state)
     db.open(fixture().path, options());
     core::KontekstStaly kontekst(&db);
     core::KontekstZakres zakres(kontekst);
+    double gola = 0;
     for (auto _ : state) {
         auto *w = new Okno;
         w->resize(1200, 700);
@@ -346,8 +348,13 @@ void openWindow(benchmark::State &state)
         benchmark::DoNotOptimize(w->grab());
         if (w->DataSource()->rowCount() != kContractors)
             state.SkipWithError("wrong row count");
+        // Its floor, in turns: a bare table of the same rows.
+        state.PauseTiming();
+        gola += bench::golaTabela(db, *w->DataSource(), w->size());
+        state.ResumeTiming();
         delete w;
     }
+    state.counters["gola_ms"] = gola / double(state.iterations());
 }
 
 void BM_ListWindow_Open(benchmark::State &state)
@@ -398,18 +405,22 @@ BENCHMARK(BM_QuickFilterName_Raw)->DenseRange(0, 2)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_PickerOpen_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PickerOpen_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("contractor list window opened and painted, 100,000 contractors",
-             (bench::realTime("BM_ListWindow_Open") < 300).beside("raw SQL", bench::realTime("BM_ListOpen_Raw")));
+             (bench::realTime("BM_ListWindow_Open") < 300)
+                 .floor("a bare table of its rows, in turns", bench::counter("BM_ListWindow_Open", "gola_ms", "ms"), 5)
+                 .beside("raw SQL", bench::realTime("BM_ListOpen_Raw")));
 PELIKOR_GOAL("contractor picker opened and painted, 100,000 contractors",
-             (bench::realTime("BM_PickerWindow_Open") < 200).beside("raw SQL", bench::realTime("BM_PickerOpen_Raw")));
+             (bench::realTime("BM_PickerWindow_Open") < 200)
+                 .floor("a bare table of its rows, in turns", bench::counter("BM_PickerWindow_Open", "gola_ms", "ms"), 5)
+                 .beside("raw SQL", bench::realTime("BM_PickerOpen_Raw")));
 PELIKOR_GOAL("contractor quick filter \"Hurt\" (10,000 rows)",
              (bench::realTime("BM_ListWindow_QuickFilter/0") < 40)
-                 .beside("raw SQL", bench::realTime("BM_QuickFilterName_Raw/0")));
+                 .floor("raw SQL", bench::realTime("BM_QuickFilterName_Raw/0"), 8));
 PELIKOR_GOAL("contractor quick filter \"Hurtownia Ż\" (909 rows)",
              (bench::realTime("BM_ListWindow_QuickFilter/1") < 100)
-                 .beside("raw SQL", bench::realTime("BM_QuickFilterName_Raw/1")));
+                 .floor("raw SQL", bench::realTime("BM_QuickFilterName_Raw/1"), 4));
 PELIKOR_GOAL("contractor quick filter \"Kowal\" (no row)",
              (bench::realTime("BM_ListWindow_QuickFilter/2") < 100)
-                 .beside("raw SQL", bench::realTime("BM_QuickFilterName_Raw/2")));
+                 .floor("raw SQL", bench::realTime("BM_QuickFilterName_Raw/2"), 120));
 
 int main(int argc, char **argv)
 {

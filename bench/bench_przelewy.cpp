@@ -29,6 +29,7 @@
 #include "transfers/zapisprzelewu.h"
 
 #include "benchmain.h"
+#include "golatabela.h"
 
 #include <QApplication>
 #include <QDate>
@@ -143,7 +144,8 @@ void BM_ZapiszPrzelew(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ZapiszPrzelew)->Unit(benchmark::kMillisecond)->Iterations(50);
-PELIKOR_GOAL("save of one transfer, 200,000 in the register, encrypted", bench::realTime("BM_ZapiszPrzelew") < 50);
+PELIKOR_GOAL("save of one transfer, 200,000 in the register, encrypted",
+             (bench::realTime("BM_ZapiszPrzelew") < 50).withoutFloor("one insert committed alone is not measured here"));
 
 // The parts of the save that read the numbering period.
 void BM_NumerNastepny(benchmark::State &state)
@@ -186,7 +188,8 @@ void BM_EdytorNowy(benchmark::State &state)
     }
 }
 BENCHMARK(BM_EdytorNowy)->Unit(benchmark::kMillisecond)->Iterations(20);
-PELIKOR_GOAL("transfer editor opened on a new transfer", bench::realTime("BM_EdytorNowy") < 100);
+PELIKOR_GOAL("transfer editor opened on a new transfer",
+             (bench::realTime("BM_EdytorNowy") < 100).withoutFloor("an editor: its reads are not measured apart"));
 
 // The list made and shown on the current month (about 2,000 transfers).
 void BM_ListaPrzelewow(benchmark::State &state)
@@ -194,17 +197,19 @@ void BM_ListaPrzelewow(benchmark::State &state)
     Cisza cisza;
     core::KontekstStaly kontekst(&core::BazaDb, false, &cisza);
     core::KontekstZakres zakres(kontekst);
-    for (auto _ : state) {
+    bench::oknoIGolaTabela(state, core::BazaDb, [] {
         auto w = std::make_unique<transfers::karBAPBK>();
         w->resize(1366, 700);
         w->show();
         w->repaint();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(w->DataSource());
-    }
+        return w;
+    });
 }
 BENCHMARK(BM_ListaPrzelewow)->Unit(benchmark::kMillisecond)->Iterations(10);
-PELIKOR_GOAL("transfer list opened on a month", bench::realTime("BM_ListaPrzelewow") < 200);
+PELIKOR_GOAL("transfer list opened on a month",
+             (bench::realTime("BM_ListaPrzelewow") < 200)
+                 .floor("a bare table of its rows, in turns", bench::counter("BM_ListaPrzelewow", "gola_ms", "ms"), 5));
 
 // The picker made over an editor and shown on the register: every one of
 // its 200,000 transfers, in the default order.
@@ -214,16 +219,24 @@ void BM_WyborPrzelewu(benchmark::State &state)
     core::KontekstStaly kontekst(&core::BazaDb, false, &cisza);
     core::KontekstZakres zakres(kontekst);
     transfers::dokBAPBK edytor;
+    double gola = 0;
     for (auto _ : state) {
         transfers::dajBAPBK *w = transfers::dajBAPBK::Otworz(&edytor, 1);
         w->repaint();
         QApplication::processEvents();
         benchmark::DoNotOptimize(w->DataSource());
+        // Its floor, in turns: a bare table of the same rows.
+        state.PauseTiming();
+        gola += bench::golaTabela(core::BazaDb, *w->DataSource(), w->size());
+        state.ResumeTiming();
         delete w;
     }
+    state.counters["gola_ms"] = gola / double(state.iterations());
 }
 BENCHMARK(BM_WyborPrzelewu)->Unit(benchmark::kMillisecond)->Iterations(10);
-PELIKOR_GOAL("transfer picker opened on 200,000 transfers", bench::realTime("BM_WyborPrzelewu") < 150);
+PELIKOR_GOAL("transfer picker opened on 200,000 transfers",
+             (bench::realTime("BM_WyborPrzelewu") < 150)
+                 .floor("a bare table of its rows, in turns", bench::counter("BM_WyborPrzelewu", "gola_ms", "ms"), 5));
 
 // A quick filter of the open list: the payee-name prefix, with the period
 // left out so that it runs over all 200,000.
@@ -249,7 +262,8 @@ void BM_FiltrSzybki(benchmark::State &state)
     core::OkresMiesiac = miesiac;
 }
 BENCHMARK(BM_FiltrSzybki)->Unit(benchmark::kMillisecond)->Iterations(10);
-PELIKOR_GOAL("quick payee filter over 200,000 transfers", bench::realTime("BM_FiltrSzybki") < 100);
+PELIKOR_GOAL("quick payee filter over 200,000 transfers",
+             (bench::realTime("BM_FiltrSzybki") < 100).withoutFloor("its SQL is not measured apart"));
 
 } // namespace
 

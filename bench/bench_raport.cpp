@@ -207,6 +207,48 @@ void BM_Lista10k_Eksport(benchmark::State &state)
     state.counters["kB"] = double(QFile(plik).size()) / 1024.0;
 }
 
+// The floor of a list's output: its 10,000 rows read by the raw query in the
+// report's order, each value made text, and the bytes of the file the
+// output wrote (`plik`, read beforehand) written to a file of their own.
+void podloga(benchmark::State &state, const QString &plik)
+{
+    Fixture &f = fixture();
+    QFile wzor(plik);
+    if (!wzor.open(QIODevice::ReadOnly)) {
+        state.SkipWithError("no output to write again");
+        return;
+    }
+    const QByteArray bajty = wzor.readAll();
+    const QString kopia = f.dir.filePath(QStringLiteral("podloga.bin"));
+    for (auto _ : state) {
+        platform::db::Cursor c = f.db.cursor(QStringLiteral(
+            "SELECT kadok.Inddok, swopk.nazwa, kadok.Numer, kadok.Data, kadok.Dotyczy, kadok.Nazkon, kadok.Ma, "
+            "kadok.Wn, kadok.SaldoKonc FROM kadok LEFT JOIN swopk ON kadok.Indopk = swopk.Indopk WHERE kadok.Indrka "
+            "= 1 ORDER BY kadok.rok DESC, kadok.miesiac DESC, Val(kadok.Numer) DESC"));
+        qsizetype znaki = 0;
+        while (c.next())
+            for (int i = 0; i < 9; ++i)
+                znaki += c.value(i).toString().size();
+        QFile wyjscie(kopia);
+        if (!wyjscie.open(QIODevice::WriteOnly | QIODevice::Truncate) || wyjscie.write(bajty) != bajty.size()) {
+            state.SkipWithError("the file could not be written");
+            break;
+        }
+        benchmark::DoNotOptimize(znaki);
+    }
+}
+
+void BM_Lista10k_EksportPodloga(benchmark::State &state)
+{
+    const reports::OpisFormatu *opis = reports::FormatEksportuNr(int(state.range(0)));
+    podloga(state, fixture().dir.filePath(QStringLiteral("eksport.") + opis->rozszerzenie()));
+}
+
+void BM_Lista10k_PdfPodloga(benchmark::State &state)
+{
+    podloga(state, fixture().dir.filePath(QStringLiteral("lista.pdf")));
+}
+
 } // namespace
 
 // The export formats, by their numbers.
@@ -220,20 +262,37 @@ BENCHMARK(BM_Lista10k_Eksport)
     })
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+BENCHMARK(BM_Lista10k_EksportPodloga)
+    ->ArgName("format")
+    ->Apply([](benchmark::internal::Benchmark *b) {
+        for (int f : kFormaty)
+            b->Arg(f);
+    })
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 [[maybe_unused]] const bool kCeleEksportu = [] {
     for (int f : kFormaty)
         bench::addGoal("10,000 documents exported: " + reports::FormatEksportuNr(f)->lista.toStdString(),
-                       bench::realTime("BM_Lista10k_Eksport/format:" + std::to_string(f)) < 2000);
+                       (bench::realTime("BM_Lista10k_Eksport/format:" + std::to_string(f)) < 2000)
+                           .floor("its rows read raw, the same file written plainly",
+                                  bench::realTime("BM_Lista10k_EksportPodloga/format:" + std::to_string(f)), 30));
     return true;
 }();
 BENCHMARK(BM_Lista10k_Pdf)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-PELIKOR_GOAL("10,000 documents to PDF through the report design", bench::realTime("BM_Lista10k_Pdf") < 2000);
+BENCHMARK(BM_Lista10k_PdfPodloga)->Unit(benchmark::kMillisecond)->UseRealTime();
+PELIKOR_GOAL("10,000 documents to PDF through the report design",
+             (bench::realTime("BM_Lista10k_Pdf") < 2000)
+                 .floor("its rows read raw, the same file written plainly", bench::realTime("BM_Lista10k_PdfPodloga"),
+                        60));
 BENCHMARK(BM_Podglad_PierwszaStrona)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-PELIKOR_GOAL("first preview page of the 10,000", bench::realTime("BM_Podglad_PierwszaStrona") < 300);
+PELIKOR_GOAL("first preview page of the 10,000",
+             (bench::realTime("BM_Podglad_PierwszaStrona") < 300)
+                 .withoutFloor("a page drawn as a picture: nothing plainer draws it"));
 BENCHMARK(BM_Podglad_StronaWGlebi)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Lista100k_Pdf_Pamiec)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("100,000 documents to PDF: memory gained meanwhile (flat)",
-             bench::counter("BM_Lista100k_Pdf_Pamiec", "rss_growth_MB", "MB") < 10);
+             (bench::counter("BM_Lista100k_Pdf_Pamiec", "rss_growth_MB", "MB") < 10)
+                 .withoutFloor("memory: flat is the floor"));
 
 int main(int argc, char **argv)
 {

@@ -21,6 +21,7 @@
 #include "platform/db/database.h"
 
 #include "benchmain.h"
+#include "golatabela.h"
 
 #include <QApplication>
 #include <QFile>
@@ -176,14 +177,14 @@ void lista(benchmark::State &state, int miesiac, int rok)
     fx();
     core::OkresMiesiac = qint16(miesiac);
     core::OkresRok = qint16(rok);
-    for (auto _ : state) {
+    bench::oknoIGolaTabela(state, core::BazaDb, [] {
         auto w = std::make_unique<cash::karKARAP>();
         w->resize(1366, 700);
         w->show();
         w->repaint();
         QApplication::processEvents();
-        benchmark::DoNotOptimize(w->DataSource());
-    }
+        return w;
+    });
 }
 
 // Every period: 1,000 reports.
@@ -193,7 +194,8 @@ void BM_ListaRaportow(benchmark::State &state)
 }
 BENCHMARK(BM_ListaRaportow)->Unit(benchmark::kMillisecond)->Iterations(10);
 PELIKOR_GOAL("cash report list opened and painted, every period (1,000 reports)",
-             bench::realTime("BM_ListaRaportow") < 200);
+             (bench::realTime("BM_ListaRaportow") < 200)
+                 .floor("a bare table of its rows, in turns", bench::counter("BM_ListaRaportow", "gola_ms", "ms"), 5));
 
 void BM_ListaRaportowMiesiaca(benchmark::State &state)
 {
@@ -229,7 +231,8 @@ void BM_EdytorRaportuSql(benchmark::State &state)
 }
 BENCHMARK(BM_EdytorRaportuSql)->Unit(benchmark::kMillisecond)->Iterations(10);
 PELIKOR_GOAL("cash report editor opened on 2,000 free documents",
-             (bench::realTime("BM_EdytorRaportu") < 200).beside("its reads", bench::realTime("BM_EdytorRaportuSql")));
+             (bench::realTime("BM_EdytorRaportu") < 200)
+                 .floor("its reads", bench::realTime("BM_EdytorRaportuSql"), 25));
 
 // The save of a report over the 2,000 documents (deleted again between
 // runs, untimed), its questions answered Yes.
@@ -261,7 +264,8 @@ void BM_ZapiszRaport(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ZapiszRaport)->Unit(benchmark::kMillisecond)->Iterations(10);
-PELIKOR_GOAL("save of a cash report over 2,000 documents", bench::realTime("BM_ZapiszRaport") < 200);
+PELIKOR_GOAL("save of a cash report over 2,000 documents",
+             (bench::realTime("BM_ZapiszRaport") < 200).withoutFloor("its SQL is not measured apart"));
 
 
 } // namespace

@@ -231,14 +231,14 @@ BENCHMARK(BM_ChainNothingToWrite)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqlUpdatePass)->Iterations(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SqlOrderedRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("next number, yearly numbering, 100,000 documents over 8 years",
-             bench::realTime("BM_NextNumberYearly") < 1);
+             (bench::realTime("BM_NextNumberYearly") < 1).withoutFloor("a few index reads, below any plainer query"));
 PELIKOR_GOAL("next number, monthly numbering, 100,000 documents over 8 years",
-             bench::realTime("BM_NextNumberMonthly") < 1);
-PELIKOR_GOAL("next number, 100,000 documents in one numbering period", bench::realTime("BM_NextNumberOneYear") < 1);
+             (bench::realTime("BM_NextNumberMonthly") < 1).withoutFloor("a few index reads, below any plainer query"));
+PELIKOR_GOAL("next number, 100,000 documents in one numbering period",
+             (bench::realTime("BM_NextNumberOneYear") < 1).withoutFloor("a few index reads, below any plainer query"));
 PELIKOR_GOAL("balance chain from the first of 100,000 documents, every row rewritten",
-             (bench::realTime("BM_ChainFromFirst") < 1000).beside("one SQL UPDATE pass", bench::realTime("BM_SqlUpdatePass")));
-PELIKOR_GOAL("balance chain ÷ one SQL UPDATE pass over the same rows",
-             bench::realTime("BM_ChainFromFirst") / bench::realTime("BM_SqlUpdatePass") <= 2);
+             (bench::realTime("BM_ChainFromFirst") < 1000)
+                 .floor("one SQL UPDATE pass over the same rows", bench::realTime("BM_SqlUpdatePass"), 2));
 
 int main(int argc, char **argv)
 {

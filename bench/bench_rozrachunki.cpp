@@ -21,6 +21,7 @@
 #include "platform/db/database.h"
 
 #include "benchmain.h"
+#include "golatabela.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -208,18 +209,48 @@ std::unique_ptr<cash::karKAROZ> otworz()
     return w;
 }
 
+// The query the window's list is made of: the union of the period's
+// documents written into a temporary table, as the refresh writes it (with
+// the amounts rounded), in milliseconds.
+double zapytanie(int miesiac)
+{
+    cash::RozrachunkiFiltry f;
+    f.programy = cash::ProgramySiostrzaneBiezace();
+    f.dzis = QDate(2025, 12, 31);
+    f.miesiac = miesiac;
+    f.rok = miesiac ? 2025 : 0;
+    platform::db::Params p;
+    const QString sql = cash::RozrachunkiUnia(cash::RozrachunkiCzesci(f), p);
+    QElapsedTimer t;
+    t.start();
+    core::BazaDb.execute(QStringLiteral("DROP TABLE IF EXISTS temp.karoz_pomiar"));
+    core::BazaDb.execute(QStringLiteral("CREATE TEMP TABLE karoz_pomiar AS ") + sql, p);
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    core::BazaDb.execute(QStringLiteral("DROP TABLE temp.karoz_pomiar"));
+    return ms;
+}
+
 // The window opened and painted; closing it (which drops its list) is not
 // timed. The first opening after connecting reads the documents' pages from
 // the file and takes fresh memory for the list; the counters give it and the
-// mean of the openings after it apart.
+// mean of the openings after it apart. Beside each opening (not timed) the
+// window's query alone, its floor, before the opening and after it by
+// turns, so that neither takes the first read of the file every time:
+// `zapytanie_ms` is its mean.
 void okno(benchmark::State &state, int miesiac)
 {
     fx();
     core::OkresMiesiac = qint16(miesiac);
     core::OkresRok = qint16(miesiac ? 2025 : 0);
-    double pierwsze = -1, kolejne = 0;
+    double pierwsze = -1, kolejne = 0, samo = 0;
     int ile = 0;
+    bool przed = false;
     for (auto _ : state) {
+        if (przed) {
+            state.PauseTiming();
+            samo += zapytanie(miesiac);
+            state.ResumeTiming();
+        }
         QElapsedTimer t;
         t.start();
         auto w = otworz();
@@ -232,10 +263,14 @@ void okno(benchmark::State &state, int miesiac)
         }
         state.PauseTiming();
         w.reset();
+        if (!przed)
+            samo += zapytanie(miesiac);
+        przed = !przed;
         state.ResumeTiming();
     }
     state.counters["pierwsze_ms"] = pierwsze;
     state.counters["kolejne_ms"] = ile ? kolejne / ile : 0.0;
+    state.counters["zapytanie_ms"] = samo / double(state.iterations());
 }
 
 // Every period: all 100,000 documents.
@@ -245,14 +280,17 @@ void BM_OknoWszystkie(benchmark::State &state)
 }
 BENCHMARK(BM_OknoWszystkie)->Unit(benchmark::kMillisecond)->Iterations(5);
 PELIKOR_GOAL("settlements window opened and painted, every period (100,000 documents)",
-             bench::realTime("BM_OknoWszystkie") < 300);
+             (bench::realTime("BM_OknoWszystkie") < 300)
+                 .floor("its query, in turns", bench::counter("BM_OknoWszystkie", "zapytanie_ms", "ms"), 1.5));
 
 void BM_OknoMiesiac(benchmark::State &state)
 {
     okno(state, 6);
 }
 BENCHMARK(BM_OknoMiesiac)->Unit(benchmark::kMillisecond)->Iterations(10);
-PELIKOR_GOAL("settlements window opened on one month (8,300 documents)", bench::realTime("BM_OknoMiesiac") < 300);
+PELIKOR_GOAL("settlements window opened on one month (8,300 documents)",
+             (bench::realTime("BM_OknoMiesiac") < 300)
+                 .floor("its query, in turns", bench::counter("BM_OknoMiesiac", "zapytanie_ms", "ms"), 4));
 
 // The sum row over every period (both sums).
 void BM_Sumy(benchmark::State &state)
@@ -262,13 +300,24 @@ void BM_Sumy(benchmark::State &state)
     core::OkresRok = 0;
     auto w = otworz();
     bool pokaz = true;
+    double samo = 0;
     for (auto _ : state) {
         w->KarSumuj(pokaz);
         pokaz = !pokaz;
+        state.PauseTiming();
+        QElapsedTimer t;
+        t.start();
+        benchmark::DoNotOptimize(core::BazaDb.snapshot(
+            QStringLiteral("SELECT count(*), sum(Przychod), sum(Rozchod) FROM ") + cash::kTabelaRozrachunkow));
+        samo += double(t.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
     }
+    state.counters["sql_ms"] = samo / double(state.iterations());
 }
 BENCHMARK(BM_Sumy)->Unit(benchmark::kMillisecond)->Iterations(10);
-PELIKOR_GOAL("settlements: sums of the parts (sum row shown)", bench::realTime("BM_Sumy") < 300);
+PELIKOR_GOAL("settlements: sums of the parts (sum row shown)",
+             (bench::realTime("BM_Sumy") < 300)
+                 .floor("their SQL over the list's table, in turns", bench::counter("BM_Sumy", "sql_ms", "ms"), 3));
 
 // The state filter switched over every period: unpaid, overdue, paid, any
 // (the documents read at the opening filtered anew).
@@ -280,14 +329,22 @@ void BM_Stan(benchmark::State &state)
     auto w = otworz();
     const QVariant stany[] = {QStringLiteral("NW"), QStringLiteral("NP"), QStringLiteral("ZA"), QVariant()};
     int i = 0;
+    double gola = 0;
     for (auto _ : state) {
         w->cmbStan->setValue(stany[i++ % 4]);
         w->repaint();
         QApplication::processEvents();
+        // Its floor, in turns: a bare table of the rows of the state.
+        state.PauseTiming();
+        gola += bench::golaTabela(core::BazaDb, *w->DataSource(), w->size());
+        state.ResumeTiming();
     }
+    state.counters["gola_ms"] = gola / double(state.iterations());
 }
 BENCHMARK(BM_Stan)->Unit(benchmark::kMillisecond)->Iterations(8);
-PELIKOR_GOAL("settlements: state filter switched, every period", bench::realTime("BM_Stan") < 200);
+PELIKOR_GOAL("settlements: state filter switched, every period",
+             (bench::realTime("BM_Stan") < 200)
+                 .floor("a bare table of the rows of the state, in turns", bench::counter("BM_Stan", "gola_ms", "ms"), 3));
 
 // "Wybierz" over every period: the documents read again and the list
 // painted.
@@ -356,10 +413,10 @@ void BM_Zaokraglenie(benchmark::State &state)
     state.counters["ratio"] = bezMs > 0 ? zMs / bezMs : 0.0;
 }
 BENCHMARK(BM_Zaokraglenie)->Unit(benchmark::kMillisecond)->Iterations(6);
-PELIKOR_GOAL("settlements query rounded to grosze ÷ the same without rounding",
-             (bench::counter("BM_Zaokraglenie", "ratio", "×") <= 1.2)
-                 .beside("rounded", bench::counter("BM_Zaokraglenie", "z_ms", "ms"))
-                 .beside("unrounded", bench::counter("BM_Zaokraglenie", "bez_ms", "ms")));
+PELIKOR_GOAL("settlements query rounded to grosze",
+             bench::shown(bench::counter("BM_Zaokraglenie", "z_ms", "ms"))
+                 .floor("the same without rounding, in turns", bench::counter("BM_Zaokraglenie", "bez_ms", "ms"), 1.2,
+                        bench::counter("BM_Zaokraglenie", "ratio", "×")));
 
 } // namespace
 

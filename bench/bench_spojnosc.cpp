@@ -180,9 +180,11 @@ void BM_RepairAll(benchmark::State &state)
 BENCHMARK(BM_TestClean)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TestBroken)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RepairAll)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
-PELIKOR_GOAL("consistency test, 100,000 documents in 1,000 reports, nothing found", bench::realTime("BM_TestClean") < 300);
-PELIKOR_GOAL("consistency test, everything wrong (over 100,000 findings)", bench::realTime("BM_TestBroken") < 300);
-PELIKOR_GOAL("repair of everything, committed", bench::realTime("BM_RepairAll") < 600);
+PELIKOR_GOAL("consistency test, 100,000 documents in 1,000 reports, nothing found",
+             (bench::realTime("BM_TestClean") < 300).withoutFloor("the SQL of the same checks is not measured apart"));
+PELIKOR_GOAL("consistency test, everything wrong (over 100,000 findings)",
+             (bench::realTime("BM_TestBroken") < 300).withoutFloor("the SQL of the same checks is not measured apart"));
+PELIKOR_GOAL("repair of everything, committed", (bench::realTime("BM_RepairAll") < 600).withoutFloor("the SQL of the same checks is not measured apart"));
 
 int main(int argc, char **argv)
 {

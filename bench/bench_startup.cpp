@@ -119,8 +119,10 @@ void BM_Exit(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Exit)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
-PELIKOR_GOAL("start-up to the logged-in main window, process start to its end", bench::realTime("BM_StartUp") < 500);
-PELIKOR_GOAL("exit, from closing the main window to the process's end", bench::realTime("BM_Exit") < 300);
+PELIKOR_GOAL("start-up to the logged-in main window, process start to its end",
+             (bench::realTime("BM_StartUp") < 500).withoutFloor("a bare Qt program's start is not measured here"));
+PELIKOR_GOAL("exit, from closing the main window to the process's end",
+             (bench::realTime("BM_Exit") < 300).withoutFloor("a bare Qt program's exit is not measured here"));
 
 } // namespace
 

@@ -42,24 +42,25 @@ using namespace platform::db;
 
 // The stock command-line tools check this file in about 0.02 s and 5 MB.
 PELIKOR_GOAL("integrity check of a 0.68 MB file with a 9,000-byte damage",
-             (bench::value("check_damaged_s", "s") < 0.3).beside("undamaged", bench::value("check_s", "s")));
-PELIKOR_GOAL("the same check: peak memory of the process ÷ that of the check of the file undamaged",
-             (bench::value("check_damaged_MB", "MB") / bench::value("check_MB", "MB") <= 2)
-                 .beside("damaged", bench::value("check_damaged_MB", "MB"))
-                 .beside("undamaged", bench::value("check_MB", "MB")));
+             (bench::value("check_damaged_s", "s") < 0.3)
+                 .floor("the check of the file undamaged", bench::value("check_s", "s"), 3));
+PELIKOR_GOAL("the same check: peak memory of the process",
+             bench::shown(bench::value("check_damaged_MB", "MB"))
+                 .floor("that of the check of the file undamaged", bench::value("check_MB", "MB"), 2));
 PELIKOR_GOAL("repair of the same file: peak memory of the process",
-             (bench::value("repair_damaged_MB", "MB") < 64).beside("time", bench::value("repair_damaged_s", "s")));
-PELIKOR_GOAL("repair of a company file of 50 MB with one damaged leaf of kadok ÷ the repair of the file undamaged",
-             (bench::value("company_repair_damaged_s", "s") / bench::value("company_repair_s", "s") <= 2)
-                 .beside("damaged", bench::value("company_repair_damaged_s", "s"))
-                 .beside("undamaged", bench::value("company_repair_s", "s")));
+             (bench::value("repair_damaged_MB", "MB") < 64)
+                 .withoutFloor("the file undamaged is not repaired in this run")
+                 .beside("time", bench::value("repair_damaged_s", "s")));
+PELIKOR_GOAL("repair of a company file of 50 MB with one damaged leaf of kadok",
+             bench::shown(bench::value("company_repair_damaged_s", "s"))
+                 .floor("the repair of the file undamaged", bench::value("company_repair_s", "s"), 2));
 PELIKOR_GOAL("the same repair: peak memory of the process",
              (bench::value("company_repair_damaged_MB", "MB") < 128)
-                 .beside("undamaged", bench::value("company_repair_MB", "MB")));
+                 .floor("that of the repair of the file undamaged", bench::value("company_repair_MB", "MB"), 3));
 // The same on the engine's own word: a block of 900 MB taken from the
 // engine's memory, one byte of it written, and given back.
 PELIKOR_GOAL("a block of 900 MB taken from the engine, one byte written, given back: peak memory of the process",
-             bench::value("block_MB", "MB") < 64);
+             (bench::value("block_MB", "MB") < 64).withoutFloor("the process's own memory; nothing plainer takes the block"));
 
 namespace {
 

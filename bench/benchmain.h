@@ -29,6 +29,8 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
+        // The reference right after the benchmark, under the same load.
+        const double referenceMs = reference().measure();
         for (const Run &run : runs) {
             if (run.run_type != Run::RT_Iteration)
                 continue;
@@ -38,6 +40,7 @@ public:
             if (!run.run_name.args.empty())
                 name += "/" + run.run_name.args;
             Measured &m = measured()[name];
+            m.referenceMs = referenceMs;
             if (run.error_occurred) {
                 m.error = run.error_message.empty() ? std::string("error") : run.error_message;
                 continue;
@@ -62,6 +65,7 @@ inline int runBenchmarks(int &argc, char **argv, const std::function<void()> &pr
         return 1;
     if (prepare)
         prepare();
+    reference().measure();
     GoalReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

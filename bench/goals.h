@@ -1,20 +1,29 @@
 #pragma once
 
 // The goals of the benchmarks. Each goal is written once, beside the
-// benchmark that measures it, and checked at the end of the program's run:
+// benchmark that measures it, and checked at the end of the program's run.
+// A goal judges its work against its floor, the least the same work costs
+// when done plainly (the query it runs, the raw C API, the engine's own
+// export, a plain copy of the file), measured in the same run, by their
+// ratio; and its time against a limit set on the machine the goals were set
+// on and scaled by the same-run reference (reference.h), so that a slower
+// processor or a loaded machine moves the limit with the work:
 //
-//   PELIKOR_GOAL("test of a consistent register, 100,000 documents",
-//                bench::realTime("BM_TestClean") < 300);
-//   PELIKOR_GOAL("chain from the first document ÷ one SQL pass",
-//                bench::realTime("BM_ChainFromFirst") / bench::realTime("BM_SqlUpdatePass") <= 2);
+//   PELIKOR_GOAL("save of a new last cash document",
+//                (bench::realTime("BM_Save") < 50).floor("one insert committed alone",
+//                                                        bench::realTime("BM_SaveSql"), 5));
 //   PELIKOR_GOAL("list window opened, peak memory",
-//                bench::counter("BM_Memory_Window", "peak_MB", "MB") < 100);
-//   PELIKOR_GOAL("backup copy ÷ plain copy", bench::value("backup_ratio", "×") <= 3);
+//                (bench::counter("BM_Memory_Window", "peak_MB", "MB") < 100).withoutFloor("memory"));
+//   PELIKOR_GOAL("backup copy", bench::shown(bench::value("backup_s", "s"))
+//                                   .floor("plain copy of the file", bench::value("plain_s", "s"), 2));
 //
 // Times are the mean wall time per iteration in milliseconds; a counter is
 // the value the benchmark put in state.counters; a value is what a program
-// without Google Benchmark recorded with bench::record(). A goal may show
-// another figure of the same run beside its own (the raw SQL, a file copy):
+// without Google Benchmark recorded with bench::record(). A limit in ms or
+// s is scaled by the reference; any other (MB, a ratio) is not. A goal with
+// no floor says why (withoutFloor); bench::shown() gives a figure no limit
+// of its own (only its floor judges it). A goal may show other figures of
+// the same run beside its own:
 //
 //   PELIKOR_GOAL("list opened", (bench::realTime("BM_Open") < 300)
 //                                   .beside("raw SQL", bench::realTime("BM_Open_Raw")));
@@ -24,12 +33,19 @@
 // bench::reportGoals() at its end. Every goal whose figures were measured
 // prints one line on standard output,
 //
-//   GOAL <tab> met|MISSED|FAILED <tab> what <tab> figure <tab> goal
+//   GOAL <tab> met|MISSED|FAILED <tab> what <tab> figure <tab> floor <tab> limit
+//
+// and the program one line of its reference measurements,
+//
+//   REFERENCE <tab> median ms <tab> least <tab> most <tab> measurements
 //
 // which scripts/bench gathers into its table. A goal whose benchmark was
 // left out by --benchmark_filter prints nothing; FAILED is a benchmark that
 // stopped with an error.
 
+#include "reference.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -47,6 +63,7 @@ struct Measured {
     double cpuMs = 0;
     std::map<std::string, double> counters;
     std::string error;   // it stopped with this error
+    double referenceMs = 0;   // the same-run reference taken right after it (0: none)
 };
 
 inline std::map<std::string, Measured> &measured()
@@ -58,7 +75,9 @@ inline std::map<std::string, Measured> &measured()
 // A figure recorded by a program that does not run Google Benchmark.
 inline void record(const std::string &name, double value)
 {
-    measured()[name].counters["value"] = value;
+    Measured &m = measured()[name];
+    m.counters["value"] = value;
+    m.referenceMs = reference().recent();
 }
 
 class Figure {
@@ -115,6 +134,19 @@ public:
         return std::nullopt;
     }
 
+    // The same-run reference taken beside what it was measured from (0 for
+    // none, and for a ratio).
+    double referenceMs() const
+    {
+        if (kind_ == Kind::Ratio)
+            return 0;
+        const auto it = measured().find(kind_ == Kind::Value ? name_ : benchmark_);
+        return it == measured().end() ? 0 : it->second.referenceMs;
+    }
+
+    // Whether its limit follows the processor (a time).
+    bool isTime() const { return kind_ != Kind::Ratio && (unit_ == "ms" || unit_ == "s"); }
+
     // Whether it was measured or failed (a goal is reported then).
     bool ran() const
     {
@@ -167,27 +199,62 @@ inline Figure value(const std::string &name, const std::string &unit)
     return Figure(Figure::Kind::Value, {}, name, unit);
 }
 
+// The floor of a goal's work: the same work done plainly, in the same run.
+struct Floor {
+    std::string label;
+    Figure figure;
+    double maxRatio;
+    std::optional<Figure> ratio;   // the ratio as measured in turns, when the program gives it
+};
+
 struct Condition {
     Figure figure;
     bool strict;    // below the limit, or at most the limit
-    double limit;
+    double limit;   // INFINITY: none (bench::shown)
     std::vector<std::pair<std::string, Figure>> besides;
+    std::optional<Floor> floorOf;
+    std::string noFloor;   // why the work has no floor
 
     Condition beside(const std::string &label, const Figure &other) &&
     {
         besides.emplace_back(label, other);
         return std::move(*this);
     }
+
+    // Judged also by figure ÷ floor ≤ maxRatio; `ratio`, when given, is that
+    // ratio as the program measured it (both in turns).
+    Condition floor(const std::string &label, const Figure &floorFigure, double maxRatio) &&
+    {
+        floorOf = Floor{label, floorFigure, maxRatio, std::nullopt};
+        return std::move(*this);
+    }
+    Condition floor(const std::string &label, const Figure &floorFigure, double maxRatio, const Figure &ratio) &&
+    {
+        floorOf = Floor{label, floorFigure, maxRatio, ratio};
+        return std::move(*this);
+    }
+
+    Condition withoutFloor(const std::string &why) &&
+    {
+        noFloor = why;
+        return std::move(*this);
+    }
 };
 
 inline Condition operator<(const Figure &f, double limit)
 {
-    return {f, true, limit, {}};
+    return {f, true, limit, {}, std::nullopt, {}};
 }
 
 inline Condition operator<=(const Figure &f, double limit)
 {
-    return {f, false, limit, {}};
+    return {f, false, limit, {}, std::nullopt, {}};
+}
+
+// A figure shown with no limit of its own: its floor judges it.
+inline Condition shown(const Figure &f)
+{
+    return {f, false, INFINITY, {}, std::nullopt, {}};
 }
 
 struct Goal {
@@ -207,8 +274,8 @@ inline bool addGoal(const std::string &what, Condition condition)
     return true;
 }
 
-// Prints a line for every goal whose figures were measured; returns the
-// number missed or failed.
+// Prints a line for every goal whose figures were measured and the line of
+// the reference; returns the number missed or failed.
 inline int reportGoals()
 {
     int missed = 0;
@@ -219,13 +286,12 @@ inline int reportGoals()
             continue;
         std::string error;
         const auto v = c.figure.value(error);
-        std::string status, shown;
+        std::string status, shown, floorText, limitText;
         if (!v) {
             status = "FAILED";
             shown = error.empty() ? "not measured" : error;
         } else {
-            const bool met = c.strict ? *v < c.limit : *v <= c.limit;
-            status = met ? "met" : "MISSED";
+            bool met = true;
             shown = c.figure.format(*v);
             for (const auto &[label, other] : c.besides) {
                 std::string e;
@@ -235,11 +301,64 @@ inline int reportGoals()
                         shown += " (" + (c.figure / other).format(*v / *o) + ")";
                 }
             }
+            // The floor: the ratio to it.
+            if (c.floorOf) {
+                const Floor &f = *c.floorOf;
+                std::string e;
+                const auto fv = f.figure.value(e);
+                std::optional<double> r;
+                if (f.ratio)
+                    r = f.ratio->value(e);
+                else if (fv)
+                    r = *fv != 0 ? *v / *fv : INFINITY;
+                const Figure ratioFormat = c.figure / f.figure;
+                if (!r) {
+                    floorText = f.label + ": " + (e.empty() ? std::string("not measured") : e);
+                    met = false;
+                } else {
+                    floorText = f.label + (fv ? " " + f.figure.format(*fv) : std::string()) + "; "
+                        + ratioFormat.format(*r) + " (≤ " + ratioFormat.format(f.maxRatio) + ")";
+                    if (*r > f.maxRatio) {
+                        met = false;
+                        floorText += " MISSED";
+                    }
+                }
+            } else {
+                floorText = "none" + (c.noFloor.empty() ? std::string() : ": " + c.noFloor);
+            }
+            // The limit, a time's scaled by the reference taken beside it.
+            if (std::isinf(c.limit)) {
+                limitText = "—";
+            } else {
+                double limit = c.limit;
+                limitText = (c.strict ? "< " : "≤ ") + c.figure.format(c.limit);
+                const double ref = c.figure.isTime() ? c.figure.referenceMs() : 0;
+                if (ref > 0) {
+                    const double scale = std::max(1.0, ref / kReferenceMachineMs);
+                    limit = c.limit * scale;
+                    char text[48];
+                    std::snprintf(text, sizeof text, " × %.2f = %s", scale, c.figure.format(limit).c_str());
+                    limitText += text;
+                }
+                const bool ok = c.strict ? *v < limit : *v <= limit;
+                if (!ok) {
+                    met = false;
+                    limitText += " MISSED";
+                }
+            }
+            status = met ? "met" : "MISSED";
         }
         if (status != "met")
             ++missed;
-        const std::string limit = (c.strict ? "< " : "≤ ") + c.figure.format(c.limit);
-        std::printf("GOAL\t%s\t%s\t%s\t%s\n", status.c_str(), g.what.c_str(), shown.c_str(), limit.c_str());
+        std::printf("GOAL\t%s\t%s\t%s\t%s\t%s\n", status.c_str(), g.what.c_str(), shown.c_str(), floorText.c_str(),
+                    limitText.c_str());
+    }
+    const std::vector<double> &refs = reference().all();
+    if (!refs.empty()) {
+        std::vector<double> sorted = refs;
+        std::sort(sorted.begin(), sorted.end());
+        std::printf("REFERENCE\t%.2f\t%.2f\t%.2f\t%zu\n", sorted[sorted.size() / 2], sorted.front(), sorted.back(),
+                    sorted.size());
     }
     std::fflush(stdout);
     return missed;

@@ -110,9 +110,11 @@ Money amount(const BalanceChain &chain, const platform::db::Statement &st, int c
 }
 
 // Which of the register's documents a walk reads: all of them, or those from
-// a document on (the documents before it cannot change). The month's
-// documents before it are left out by the index alone, so a month of
-// thousands of documents is not read whole for its last one.
+// a document on (the documents before it cannot change). The period is
+// compared as one row value, which the index of the document order takes
+// as its range: the walk reads from the document's month on, never the
+// months before it in its year. Within the month the rest of the condition
+// picks the documents from it on.
 struct Span {
     bool whole = true;
     qint64 year = 0;
@@ -123,9 +125,8 @@ struct Span {
     {
         const QString reg = core::SqlName(chain.registerColumn);
         return whole ? reg + QStringLiteral(" = ?1")
-                     : reg + QStringLiteral(" = ?1 AND rok >= ?2 AND (rok > ?2 OR miesiac >= ?3) AND (rok > ?2 OR "
-                                            "miesiac > ?3 OR Val(Numer) > Val(?4) OR (Val(Numer) = Val(?4) AND "
-                                            "Numer >= ?4))");
+                     : reg + QStringLiteral(" = ?1 AND (rok, miesiac) >= (?2, ?3) AND (rok > ?2 OR miesiac > ?3 OR "
+                                            "Val(Numer) > Val(?4) OR (Val(Numer) = Val(?4) AND Numer >= ?4))");
     }
     void bind(platform::db::Statement &st, qint32 registerId) const
     {

@@ -287,18 +287,12 @@ void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f)
         }
     }
     db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + kTabelaRozrachunkow);
+    // No index of the list's order is built: the table is made again at
+    // every refresh, and an index of the document number (sorted by the
+    // Polish collation) cost half as much again as the query itself, each
+    // time, while a page read without it (the engine keeps only the rows
+    // of the page while it reads every row once) takes a few milliseconds.
     db.execute(QStringLiteral("ALTER TABLE temp.karoz_nowa RENAME TO karoz_lista"));
-    // The list opens in its standard order (the document number, then the
-    // row): an index of that order gives the first page, and each page after
-    // it, without sorting every row, and a state switch reads only as many
-    // rows as it shows. Built on the list in place (an index keeps its name
-    // when its table is renamed); without it the list is the same, only
-    // sorted at each read, so a failure is logged and not passed on.
-    try {
-        db.execute(QStringLiteral("CREATE INDEX temp.karoz_lista_porzadek ON karoz_lista (Numdok, id)"));
-    } catch (...) {
-        core::ErrorLog(QStringLiteral("RozrachunkiWypelnij"));
-    }
 }
 
 void RozrachunkiUsun(platform::db::Database &db)

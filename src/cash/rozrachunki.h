@@ -12,7 +12,9 @@
 // table of the connection at every refresh, each row with what the states
 // test (the rounded amount, the due date); the window's grid pages, sorts
 // and sums over that table with the state as its condition, so a scroll, a
-// sort or a switch of the state never runs the union again.
+// sort or a switch of the state never runs the union again. The table has
+// no index: each refresh costs about the union alone, each page read one
+// pass over the table.
 
 #include "cash/kasa.h"
 #include "cash/rozliczenie.h"

@@ -252,11 +252,12 @@ bool zmienionyWMiedzyczasie(Database &db, qint32 indrka, const DokumentKasowy &d
 
 // True when a balance of the register's documents from the period (rok,
 // miesiac) on, or of all of them when `rok` is 0, lies beyond kKwotaMaks.
+// The period is one row value, which the index of the document order takes
+// as its range (the last document's save reads its month, not its year).
 bool saldaPozaZakresem(Database &db, qint32 indrka, int rok, int miesiac)
 {
-    return !db.scalar(QStringLiteral("SELECT 1 FROM kadok WHERE Indrka = ?1 AND rok >= ?2 AND (rok > ?2 OR "
-                                     "miesiac >= ?3) AND (SaldoPocz NOT BETWEEN ?4 AND ?5 OR SaldoKonc NOT "
-                                     "BETWEEN ?4 AND ?5) LIMIT 1"),
+    return !db.scalar(QStringLiteral("SELECT 1 FROM kadok WHERE Indrka = ?1 AND (rok, miesiac) >= (?2, ?3) AND "
+                                     "(SaldoPocz NOT BETWEEN ?4 AND ?5 OR SaldoKonc NOT BETWEEN ?4 AND ?5) LIMIT 1"),
                       {indrka, rok, miesiac, QVariant::fromValue(-kKwotaMaks), QVariant::fromValue(kKwotaMaks)})
                 .isNull();
 }

@@ -6,6 +6,7 @@
 #include "cash/rozrachunki.h"
 #include "fixtures/testenv.h"
 #include "forms_common/grid/gridmodel.h"
+#include "platform/db/functions.h"
 #include "rozrachunkitest.h"
 
 #include <QtTest>
@@ -59,7 +60,7 @@ private slots:
     void doZaplaty();
     void zaokraglenie_data();
     void zaokraglenie();
-    void porzadekZIndeksu();
+    void porzadekStandardowy();
     void opis();
 };
 
@@ -267,9 +268,10 @@ void TestRozrachunki::zaokraglenie()
     QCOMPARE(stany.join(u'+'), stan);
 }
 
-// The list's standard order is read through the temporary table's index:
-// the first page's statement, in every state, sorts nothing.
-void TestRozrachunki::porzadekZIndeksu()
+// The list opens in its standard order, in every state: the document
+// number in the Polish order (the table's own collation, with no index of
+// it), read page by page through the grid, every row of the state once.
+void TestRozrachunki::porzadekStandardowy()
 {
     TestEnv env;
     rozrachunkiDokumenty(env.db());
@@ -278,19 +280,16 @@ void TestRozrachunki::porzadekZIndeksu()
         f.stan = QString::fromLatin1(stan);
         cash::RozrachunkiWypelnij(env.db(), f);
         forms::grid::GridModel model(env.db());
+        model.setPageSize(2);
         model.setQuery(cash::RozrachunkiZapytanie(f));
         QCOMPARE(model.setSortOrder(model.query().initialOrder()), cash::kPorzadekRozrachunkow);
-        platform::db::Params p;
-        const QString sql = model.keysetSql(model.query().selectList(), nullptr, false, false, p);
-        const platform::db::RecordSet plan = env.db().snapshot(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, p);
-        QStringList kroki;
-        for (const QVariantList &r : plan.rows())
-            kroki << r.last().toString();
-        QVERIFY2(kroki.join(u'\n').contains(QStringLiteral("USING INDEX karoz_lista_porzadek")),
-                 qPrintable(kroki.join(u'\n')));
-        QVERIFY2(!kroki.join(u'\n').contains(QStringLiteral("TEMP B-TREE")), qPrintable(kroki.join(u'\n')));
         model.refresh();
         QCOMPARE(model.rowCount(), ::lista(env.db(), f).size());
+        for (int i = 1; i < model.rowCount(); ++i) {
+            const QString a = model.rowValues(i - 1).at(cash::KolRozNumdok).toString();
+            const QString b = model.rowValues(i).at(cash::KolRozNumdok).toString();
+            QVERIFY2(platform::db::polishCompare(a, b) <= 0, qPrintable(a + QStringLiteral(" > ") + b));
+        }
     }
 }
 
