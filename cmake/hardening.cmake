@@ -3,8 +3,8 @@
 # DEB_BUILD_MAINT_OPTIONS=hardening=+all), set here and nowhere else:
 #  - position-independent executables;
 #  - the strong stack protector and stack clash protection;
-#  - fortified calls of the C library (where the code is optimised: the
-#    checks need the optimiser, and the library warns without it);
+#  - fortified calls of the C library (they need the optimiser; the tests'
+#    own files are compiled without it, tests/CMakeLists.txt);
 #  - control-flow protection (indirect branch tracking, shadow stack) where
 #    the compiler has it for the processor;
 #  - format strings checked;
@@ -30,5 +30,18 @@ foreach(flag -fstack-clash-protection -fcf-protection)
 endforeach()
 # A compiler that fortifies by itself is given the same level.
 add_compile_options($<$<NOT:$<CONFIG:Debug>>:-U_FORTIFY_SOURCE> $<$<NOT:$<CONFIG:Debug>>:-D_FORTIFY_SOURCE=2>)
+# Debian's C library passes over fortification without the optimiser
+# without a word; others warn, and files compiled without it
+# (PELIKOR_UNOPTIMISED_OPTIONS, the tests' own) are then not fortified.
+include(CheckCXXSourceCompiles)
+set(CMAKE_REQUIRED_FLAGS "-O0 -D_FORTIFY_SOURCE=2 -Werror")
+check_cxx_source_compiles("#include <cstdio>\nint main() { return 0; }" PELIKOR_FORTIFY_QUIET_UNOPTIMISED)
+unset(CMAKE_REQUIRED_FLAGS)
+set(PELIKOR_UNOPTIMISED_OPTIONS -O0)
+if(NOT PELIKOR_FORTIFY_QUIET_UNOPTIMISED)
+  # A group of its own: options are given once per compile, and a bare
+  # -U_FORTIFY_SOURCE would be taken for the one above.
+  list(APPEND PELIKOR_UNOPTIMISED_OPTIONS "SHELL:-U_FORTIFY_SOURCE")
+endif()
 
 add_link_options(LINKER:-z,relro LINKER:-z,now)
