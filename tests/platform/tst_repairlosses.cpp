@@ -206,12 +206,16 @@ private slots:
                      qPrintable(notes));
         } else if (said.isEmpty()) {
             // Every row the file shows is there, and no note says that rows
-            // were not read. The rowid the damaged index names and no row
-            // has may have been a row lost, or the damage: the copy is not
-            // called complete then, nor the table read whole.
-            QCOMPARE(report.complete(), said.isEmpty());
+            // were not read. A list of free pages the check names is a write
+            // of the file that did not reach it whole, which may have
+            // changed any table: the copy is not called complete, the loss
+            // not known.
+            QVERIFY(!report.complete());
             QCOMPARE(report.rowsLost, 0);
-            QVERIFY(!report.lostAtLeast);
+            QVERIFY(report.lostAtLeast);
+            QVERIFY2(notes.contains(QStringLiteral("Plik nosi ślad zapisu, który dotarł do niego tylko w części (lista "
+                                                   "wolnych stron nie zgadza się z resztą pliku)")),
+                     qPrintable(notes));
             QCOMPARE(report.rowsDoubted, said.isEmpty() ? 0 : 1);
             QVERIFY2(!notes.contains(QStringLiteral("nie udało się odczytać")), qPrintable(notes));
             QVERIFY2(!notes.contains(QStringLiteral("których nie wyjaśniają")), qPrintable(notes));
@@ -248,6 +252,81 @@ private slots:
             QVERIFY(report.lostAtLeast);
             QVERIFY(!report.complete());
         }
+    }
+
+    // Two indexes that disagree on how many rows a leaf held: one whole
+    // (its write made), one that reads to its end and lists every row taken
+    // but on a page the check names (its write lost, so it still lists
+    // three rows deleted since). The loss is the most either lists, at
+    // least: the whole index alone is no bound.
+    void theMostAnyIndexListsIsCountedAtLeast()
+    {
+        constexpr int pageSize = 4096;
+        const QString path = m_dir.filePath(QStringLiteral("dwa%1.mdb").arg(++m_counter));
+        {
+            Database db;
+            OpenOptions o;
+            o.create = true;
+            db.open(path, o);
+            db.execute(QStringLiteral("PRAGMA page_size = 4096"));
+            db.executeScript(QStringLiteral("CREATE TABLE k (Id INTEGER PRIMARY KEY, a TEXT, b TEXT);"
+                                            "CREATE INDEX k_a ON k (a); CREATE INDEX k_b ON k (b);"));
+            Transaction tx(db);
+            for (int i = 1; i <= 3000; ++i)
+                db.execute(QStringLiteral("INSERT INTO k VALUES (?, ?, ?)"),
+                           {i, QStringLiteral("a%1").arg(i, 6, 10, QChar(u'0')), QStringLiteral("b%1").arg(i, 6, 10, QChar(u'0'))});
+            tx.commit();
+        }
+        const QByteArray before = fileBytes(path);
+        const std::vector<qint64> tableLeaves = fixture::pagesOf(path, {}, QStringLiteral("k"), "leaf");
+        const std::vector<qint64> bLeaves = fixture::pagesOf(path, {}, QStringLiteral("k_b"), "leaf");
+        // The leaf of row 1500 and its rows.
+        qint64 leaf = 0;
+        std::vector<qint64> onLeaf;
+        for (const qint64 n : tableLeaves) {
+            const std::vector<qint64> rowids = fixture::rowidyLiscia(before, n, pageSize);
+            if (std::find(rowids.begin(), rowids.end(), 1500) != rowids.end()) {
+                leaf = n;
+                onLeaf = rowids;
+            }
+        }
+        QVERIFY(leaf != 0 && onLeaf.size() > 10);
+        {
+            Database db;
+            db.open(path);
+            db.execute(QStringLiteral("DELETE FROM k WHERE Id IN (?, ?, ?)"), {onLeaf[2], onLeaf[4], onLeaf[6]});
+        }
+        QByteArray bytes = fileBytes(path);
+        auto page = [&](const QByteArray &from, qint64 n) { return from.mid((n - 1) * pageSize, pageSize); };
+        // k_b's write lost; one of its stale pages named by the check for
+        // its fragment count, which no read needs.
+        qint64 stale = 0;
+        for (const qint64 n : bLeaves)
+            if (page(bytes, n) != page(before, n)) {
+                bytes.replace((n - 1) * pageSize, pageSize, page(before, n));
+                stale = n;
+            }
+        QVERIFY(stale != 0);
+        bytes[(stale - 1) * pageSize + 7] = char(quint8(bytes[(stale - 1) * pageSize + 7]) + 5);
+        // The table's leaf zeroed: its rows lost.
+        bytes.replace((leaf - 1) * pageSize, pageSize, QByteArray(pageSize, '\0'));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+
+        const QString target = m_dir.filePath(QStringLiteral("dwa-naprawiona%1.mdb").arg(m_counter));
+        const RepairReport report = repairDatabase(path, {}, target, [](const RepairReport &) { return true; });
+        const QString notes = report.notes.join(u'\n');
+        QVERIFY2(report.committed, qPrintable(notes));
+        const qint64 listed = qint64(onLeaf.size());
+        QCOMPARE(report.rowsLost, listed);
+        QVERIFY2(notes.contains(QStringLiteral("Tabela k: przepisano wierszy: %1; nie udało się odczytać wierszy: co "
+                                               "najmniej %2 (uszkodzony plik).")
+                                    .arg(3000 - listed)
+                                    .arg(listed)),
+                 qPrintable(notes));
     }
 
     // The last leaf of a table lost its last write: an older version with

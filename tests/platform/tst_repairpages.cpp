@@ -30,9 +30,13 @@ private slots:
         const QString plain;
         const QString password = QStringLiteral("hasło");
         QTest::newRow("root <- a copy of its own leaf") << plain << "korzen" << false << "all" << false;
-        QTest::newRow("root <- a copy of its own leaf, indexed") << plain << "korzen" << true << "complete" << false;
+        // Leaves no tree reaches, where the check names no page of the tree
+        // (a page written in another's place, or a commit whose write of
+        // the pages that existed before it was lost): every row is put
+        // back, but the tree may show older rows the file does not tell.
+        QTest::newRow("root <- a copy of its own leaf, indexed") << plain << "korzen" << true << "all" << false;
         QTest::newRow("the root's last write lost after 60 rows, indexed")
-            << plain << "zapis" << true << "complete" << false;
+            << plain << "zapis" << true << "all" << false;
         QTest::newRow("two tables of one shape, both roots lost")
             << plain << "blizniak" << false << "left" << false;
         // A leaf of v (three values a row) over w's root: w's tree shows
@@ -52,7 +56,7 @@ private slots:
         // A tree the check names whose last row equals its counter, the
         // normal state: the counter is no witness against it.
         QTest::newRow("root <- a copy of its own leaf, indexed, counted")
-            << plain << "korzen" << true << "complete" << true;
+            << plain << "korzen" << true << "all" << true;
         QTest::newRow("encrypted, root <- a copy of its own leaf, indexed, counted")
             << password << "korzen" << true << "complete" << true;
         QTest::newRow("encrypted, cut within a page") << password << "w stronie" << true << "cut" << false;

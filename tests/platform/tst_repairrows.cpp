@@ -815,6 +815,69 @@ private slots:
         QVERIFY(!QFileInfo::exists(target));
     }
 
+    // A file another program switched to write-ahead-log mode, whose last
+    // commit (pages appended) was checkpointed into it, then its last pages
+    // cut off: repaired as the same cut in rollback mode is, in place and
+    // into a new file, the rows of the pages that are there kept, the loss
+    // counted "at least"; no message sends the user to the repair.
+    void repairOfACutFileInWriteAheadLogMode_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<bool>("inPlace");
+        for (const char *mode : {"wal", "delete"})
+            for (const bool inPlace : {false, true})
+                QTest::addRow("%s, %s", mode, inPlace ? "in place" : "into a new file")
+                    << QString::fromLatin1(mode) << inPlace;
+    }
+
+    void repairOfACutFileInWriteAheadLogMode()
+    {
+        QFETCH(QString, mode);
+        QFETCH(bool, inPlace);
+        const QString path = m_dir.filePath(QStringLiteral("wal%1.mdb").arg(++m_counter));
+        qint64 rows = 0;
+        {
+            // The other program: its own table, 300 rows, then its mode and
+            // a commit of 300 more.
+            sqlite3 *raw = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+            const QByteArray sql = "PRAGMA page_size = 4096; CREATE TABLE w (Id INTEGER PRIMARY KEY, dane TEXT); "
+                                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                   "INSERT INTO w SELECT i, printf('%.200c', 'a') FROM n; PRAGMA journal_mode = "
+                                   + mode.toLatin1()
+                                   + "; BEGIN; INSERT INTO w (dane) SELECT dane || 'b' FROM w; COMMIT; "
+                                     "PRAGMA wal_checkpoint(TRUNCATE);";
+            QVERIFY2(sqlite3_exec(raw, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK, sqlite3_errmsg(raw));
+            sqlite3_stmt *count = nullptr;
+            QCOMPARE(sqlite3_prepare_v2(raw, "SELECT count(*) FROM w", -1, &count, nullptr), SQLITE_OK);
+            QCOMPARE(sqlite3_step(count), SQLITE_ROW);
+            rows = sqlite3_column_int64(count, 0);
+            sqlite3_finalize(count);
+            QCOMPARE(sqlite3_close(raw), SQLITE_OK);
+        }
+        QCOMPARE(fileBytes(path).at(18) == 2, mode == QLatin1StringView("wal"));
+        {
+            QFile f(path);
+            QVERIFY(f.resize(f.size() - 3 * 4096));
+        }
+        const QString target = inPlace ? path : m_dir.filePath(QStringLiteral("pocieta%1.mdb").arg(m_counter));
+        RepairReport report;
+        try {
+            report = repairDatabase(path, {}, target, [](const RepairReport &) { return true; });
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        const QString notes = report.notes.join(u'\n');
+        QVERIFY2(report.committed, qPrintable(notes));
+        QVERIFY2(!report.complete() && report.lostAtLeast, qPrintable(notes));
+        QVERIFY2(notes.contains(QStringLiteral("krótszy")), qPrintable(notes));
+        QVERIFY(integrityCheck(target, {}).isEmpty());
+        Database db;
+        db.open(target);
+        const qint64 kept = count(db, QStringLiteral("w"));
+        QVERIFY2(kept > 300 && kept < rows, qPrintable(QString::number(kept)));
+    }
+
     // A plain file whose header lies about its page size or its page count:
     // the repair reads the pages as they are (every row), or refuses without
     // replacing anything and without sending the user back to the repair.
