@@ -2344,17 +2344,72 @@ private slots:
     // lost, the sound file). Whenever the copy is called complete, the last
     // step found no witness unexplained, and every table holds its last
     // committed rows.
+    // A second kind: one commit growing and deleting documents at random,
+    // every page that existed before it but page 1 losing its write, the
+    // pages it appended landing.
     void aCompleteCopyHasNoWitnessAgainstIt_data()
     {
-        plainAndEncrypted();
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("existing");   // the pages that existed before the commit lost
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const bool existing : {false, true})
+                QTest::addRow("%s%s", password.isEmpty() ? "plain" : "encrypted",
+                              existing ? ", the pages that existed before lost" : "")
+                    << password << existing;
     }
 
     void aCompleteCopyHasNoWitnessAgainstIt()
     {
         QFETCH(QString, password);
+        QFETCH(bool, existing);
         const int documents = 400;
         int complete = 0;
         for (quint32 seed = 0; seed <= 6; ++seed) {
+            if (existing) {
+                TestEnv::Options options;
+                options.password = password;
+                TestEnv env(options);
+                QVERIFY2(env.isValid(), qPrintable(env.error()));
+                company(env, QStringLiteral("gif"), documents);
+                env.close();
+                const QString path = env.databasePath();
+                const Image before(path, password);
+                QRandomGenerator random(seed);
+                {
+                    Database db;
+                    db.open(path, withPassword(password));
+                    Transaction tx(db);
+                    for (quint32 i = 0; i < 3 + seed * 2; ++i)
+                        db.execute(QStringLiteral("UPDATE kadok SET Dotyczy = substr(Dotyczy || ?, 1, 255) WHERE rowid = ?"),
+                                   {QString(100 + random.bounded(150), QChar(u'a' + random.bounded(26))),
+                                    1 + random.bounded(documents)});
+                    for (int i = 0; i < 5; ++i)
+                        db.execute(QStringLiteral("DELETE FROM kadok WHERE rowid = ?"), {1 + random.bounded(documents)});
+                    tx.commit();
+                }
+                const std::map<QString, QStringList> sound = everyRow(path, password);
+                const Image after(path, password);
+                Image damaged(path, password);
+                int lost = 0;
+                for (qint64 n = 2; seed > 0 && n <= before.pageCount(); ++n)
+                    if (after.page(n) != before.page(n)) {
+                        damaged.setPage(n, before.page(n));
+                        ++lost;
+                    }
+                if (seed > 0 && lost == 0)
+                    continue;
+                damaged.write();
+                const Repaired r = repaired(path, password, env.path(QStringLiteral("naprawiona.mdb")));
+                QVERIFY2(r.report.committed, qPrintable(r.notes));
+                if (!r.report.complete())
+                    continue;
+                ++complete;
+                const std::map<QString, QStringList> kept = everyRow(env.path(QStringLiteral("naprawiona.mdb")), password);
+                for (const auto &[table, rows] : sound)
+                    QVERIFY2(kept.at(table) == rows,
+                             qPrintable(QStringLiteral("seed %1, %2\n").arg(seed).arg(table) + r.notes));
+                continue;
+            }
             TestEnv::Options options;
             options.password = password;
             TestEnv env(options);

@@ -815,6 +815,54 @@ private slots:
         QVERIFY(!QFileInfo::exists(target));
     }
 
+    // A sound table whose rows stand above its AUTOINCREMENT counter
+    // (another program's SQL lowered it) beside a table of its shape that
+    // shows no mirror of a swap of their roots: empty, or whose rows are no
+    // rows of the table, or that takes none of the table's. The table's
+    // rows all go into the copy, which is complete.
+    void aSoundTableAboveItsCounterKeepsItsRows_data()
+    {
+        QTest::addColumn<QString>("sibling");
+        QTest::addColumn<QString>("rows");
+        QTest::newRow("an empty sibling") << QStringLiteral("Nazwa TEXT, Kwota INTEGER") << QString();
+        QTest::newRow("a sibling whose rows do not fit the table")
+            << QStringLiteral("Nazwa, Kwota INTEGER") << QStringLiteral("(1, 42, 7), (2, 43, 8)");
+        QTest::newRow("a table whose rows do not fit the sibling")
+            << QStringLiteral("Nazwa TEXT, Kwota TEXT") << QStringLiteral("(1, 'x', 'y'), (2, 'z', 'v')");
+    }
+
+    void aSoundTableAboveItsCounterKeepsItsRows()
+    {
+        QFETCH(QString, sibling);
+        QFETCH(QString, rows);
+        const QString path = m_dir.filePath(QStringLiteral("licznik%1.mdb").arg(++m_counter));
+        {
+            Database db;
+            OpenOptions o;
+            o.create = true;
+            db.open(path, o);
+            db.executeScript(QStringLiteral("CREATE TABLE a (Id INTEGER PRIMARY KEY AUTOINCREMENT, Nazwa TEXT, Kwota INTEGER);"
+                                            "CREATE TABLE b (Id INTEGER PRIMARY KEY, %1);")
+                                 .arg(sibling));
+            Transaction tx(db);
+            for (int i = 1; i <= 20; ++i)
+                db.execute(QStringLiteral("INSERT INTO a (Nazwa, Kwota) VALUES (?, ?)"), {QStringLiteral("n%1").arg(i), i});
+            if (!rows.isEmpty())
+                db.execute(QStringLiteral("INSERT INTO b VALUES %1").arg(rows));
+            db.execute(QStringLiteral("UPDATE sqlite_sequence SET seq = 5 WHERE name = 'a'"));
+            tx.commit();
+        }
+        QVERIFY(integrityCheck(path, {}).isEmpty());
+        const QString target = m_dir.filePath(QStringLiteral("licznik-naprawiona%1.mdb").arg(m_counter));
+        const RepairReport report = repairDatabase(path, {}, target, [](const RepairReport &) { return true; });
+        const QString notes = report.notes.join(u'\n');
+        QVERIFY2(report.committed && report.complete() && report.notes.isEmpty(), qPrintable(notes));
+        Database db;
+        db.open(target);
+        QCOMPARE(count(db, QStringLiteral("a")), 20);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT seq FROM sqlite_sequence WHERE name = 'a'")).toLongLong(), 5);
+    }
+
     // A file another program switched to write-ahead-log mode, whose last
     // commit (pages appended) was checkpointed into it, then its last pages
     // cut off: repaired as the same cut in rollback mode is, in place and
