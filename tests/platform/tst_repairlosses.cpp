@@ -254,6 +254,96 @@ private slots:
         }
     }
 
+    // An index the check names for its entries, every row of its table
+    // read, and a leaf of it the check names too (no whole index weighs the
+    // rows): the leaf lost the write of one insert, whose row's leaf landed
+    // (its count of fragmented bytes wrong as well, which no read needs),
+    // or it lists one entry twice. Either way it does not list exactly the
+    // rows written: the table is named and the copy is not complete, every
+    // row written.
+    void anIndexThatDoesNotListTheRowsLeavesItsTableUnproven_data()
+    {
+        QTest::addColumn<bool>("twice");
+        QTest::newRow("the entry of a row written lost") << false;
+        QTest::newRow("an entry listed twice") << true;
+    }
+
+    void anIndexThatDoesNotListTheRowsLeavesItsTableUnproven()
+    {
+        QFETCH(bool, twice);
+        constexpr int pageSize = 4096;
+        const QString path = m_dir.filePath(QStringLiteral("wpisy%1.mdb").arg(++m_counter));
+        {
+            Database db;
+            OpenOptions o;
+            o.create = true;
+            db.open(path, o);
+            db.execute(QStringLiteral("PRAGMA page_size = 4096"));
+            db.executeScript(QStringLiteral("CREATE TABLE k (Id INTEGER PRIMARY KEY, a TEXT, b TEXT);"
+                                            "CREATE INDEX k_a ON k (a);"));
+            Transaction tx(db);
+            for (int i = 1; i <= 3000; ++i)
+                db.execute(QStringLiteral("INSERT INTO k VALUES (?, ?, 'b')"), {i, QStringLiteral("A%1").arg(i, 6, 10, QChar(u'0'))});
+            tx.commit();
+        }
+        const QByteArray before = fileBytes(path);
+        const std::vector<qint64> leaves = fixture::pagesOf(path, {}, QStringLiteral("k_a"), "leaf");
+        QByteArray bytes = before;
+        auto be16 = [&](qsizetype at) { return int(fixture::detail::be(bytes, at, 2)); };
+        if (twice) {
+            // A leaf with room for one more cell pointer: its first pointer
+            // twice, side by side (the same entry, in order).
+            bool done = false;
+            for (const qint64 n : leaves) {
+                const qsizetype h = (n - 1) * pageSize;
+                const int cells = be16(h + 3);
+                if (be16(h + 5) - (8 + 2 * cells) < 2)
+                    continue;
+                const QByteArray pointers = bytes.mid(h + 8, 2 * cells);
+                bytes.replace(h + 8, 2 * (cells + 1), pointers.left(2) + pointers);
+                bytes[h + 3] = char((cells + 1) >> 8);
+                bytes[h + 4] = char((cells + 1) & 0xFF);
+                done = true;
+                break;
+            }
+            QVERIFY(done);
+        } else {
+            {
+                Database db;
+                db.open(path);
+                db.execute(QStringLiteral("INSERT INTO k VALUES (3001, 'A003001', 'b')"));
+            }
+            bytes = fileBytes(path);
+            int lost = 0;
+            for (const qint64 n : leaves)
+                if (bytes.mid((n - 1) * pageSize, pageSize) != before.mid((n - 1) * pageSize, pageSize)) {
+                    bytes.replace((n - 1) * pageSize, pageSize, before.mid((n - 1) * pageSize, pageSize));
+                    bytes[(n - 1) * pageSize + 7] = char(quint8(bytes[(n - 1) * pageSize + 7]) + 1);
+                    ++lost;
+                }
+            QCOMPARE(lost, 1);
+        }
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        const QStringList check = integrityCheck(path, {});
+        QVERIFY2(check.join(u'\n').contains(QStringLiteral("index k_a")), qPrintable(check.join(u'\n')));
+
+        const QString target = m_dir.filePath(QStringLiteral("wpisy-naprawiona%1.mdb").arg(m_counter));
+        const RepairReport report = repairDatabase(path, {}, target, [](const RepairReport &) { return true; });
+        const QString notes = report.notes.join(u'\n');
+        QVERIFY2(report.committed, qPrintable(notes));
+        QVERIFY2(!report.complete() && report.lostAtLeast, qPrintable(notes));
+        QVERIFY2(notes.contains(QStringLiteral("Tabela k: sprawdzenie spójności wskazuje, że indeks k_a nie zgadza się "
+                                               "z wierszami tabeli")),
+                 qPrintable(notes));
+        Database db;
+        db.open(target);
+        QCOMPARE(count(db, QStringLiteral("k")), twice ? 3000 : 3001);
+    }
+
     // Two indexes that disagree on how many rows a leaf held: one whole
     // (its write made), one that reads to its end and lists every row taken
     // but on a page the check names (its write lost, so it still lists

@@ -695,6 +695,7 @@ Witnesses proveWritten(DamagedFile &file, Database &target, const ProofInput &in
                               loose.noTable.size() == 1 ? QStringLiteral("której") : QStringLiteral("których"),
                               loose.noTable.size() == 1 ? QStringLiteral("zawiera") : QStringLiteral("zawierają"));
     if (!lostWrite.isEmpty()) {
+        report.olderAny = true;
         out.others << QStringLiteral("Plik nosi ślad zapisu, który dotarł do niego tylko w części (%1). Zmiana, do "
                                      "której należał, mogła dotyczyć każdej tabeli, więc żadnej nie da się potwierdzić: "
                                      "wiersze przepisano tak, jak pokazuje je plik, ale mogą być w starszej wersji, niż "
@@ -731,8 +732,10 @@ Witnesses proveWritten(DamagedFile &file, Database &target, const ProofInput &in
         const auto pages = loose.pagesOf.find(table.name);
         if (const QString against = familyVerdict(file, target, input, table, checked[table.name],
                                                   pages != loose.pagesOf.end() ? pages->second : std::vector<qint64>{});
-            !against.isEmpty())
+            !against.isEmpty()) {
             out.tables << against;
+            report.olderTables << table.name;
+        }
     }
     for (const QString &line : unexplained)
         out.checkLines << witnessNote(line);
