@@ -24,9 +24,21 @@ QString BrakiNaprawy(const QString &plik, const platform::db::RepairReport &rapo
         return QString::number(n) + u' ' + platform::polishPlural(n, jednego, wielu, wielu);
     };
     QStringList braki;
+    // Rows written as the file shows them, which may be older than last
+    // saved, are said first and apart from the rows that did not read.
+    const bool starsze = raport.olderAny || !raport.olderTables.isEmpty();
+    if (raport.olderAny)
+        braki << QStringLiteral("wiersze każdej tabeli mogą być w starszej wersji, niż zapisano ostatnio (plik nosi "
+                                "ślad zapisu, który dotarł do niego tylko w części)");
+    else if (!raport.olderTables.isEmpty())
+        braki << QStringLiteral("wiersze %1 %2 mogą być w starszej wersji, niż zapisano ostatnio")
+                     .arg(raport.olderTables.size() == 1 ? QStringLiteral("tabeli") : QStringLiteral("tabel"),
+                          raport.olderTables.join(QStringLiteral(", ")));
     // The rows the new file refused are among those lost, said apart.
     const qint64 nieodczytane = raport.rowsLost - raport.rowsRefused;
-    if (raport.lostAtLeast && nieodczytane == 0)
+    if (raport.lostAtLeast && nieodczytane == 0 && starsze)
+        braki << QStringLiteral("części wierszy może brakować (ich liczby nie można ustalić)");
+    else if (raport.lostAtLeast && nieodczytane == 0)
         braki << QStringLiteral("części wierszy nie udało się odczytać (ich liczby nie można ustalić)");
     else if (raport.lostAtLeast)
         braki << QStringLiteral("nie udało się odczytać co najmniej %1 (dokładnej liczby nie można ustalić)")

@@ -889,8 +889,9 @@ void TstKonserwacja::repairAsksAboutRowsInDoubt()
     BaseReapir(p.path(), nie);
     QCOMPARE(nie.pytania.size(), 2);
     QVERIFY2(nie.pytania.at(1).startsWith(QStringLiteral("Naprawiona baza danych Firma.mdb nie zawiera wszystkiego, "
-                                                         "co zawierał uszkodzony plik: części wierszy nie udało się "
-                                                         "odczytać (ich liczby nie można ustalić); 5 wierszy, które "
+                                                         "co zawierał uszkodzony plik: wiersze tabeli swgko mogą być w "
+                                                         "starszej wersji, niż zapisano ostatnio; części wierszy może "
+                                                         "brakować (ich liczby nie można ustalić); 5 wierszy, które "
                                                          "plik pokazuje, ale za które nie ręczy")),
              qPrintable(nie.pytania.at(1)));
     QVERIFY2(nie.pytania.at(1).contains(QStringLiteral("Tabela swgko: indeks tabeli przeczy wierszowi strony")),

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <string>
 
 using namespace platform::db;
 
@@ -40,7 +41,11 @@ constexpr int kPage = 4096;
 // (encrypted again, every page with a valid HMAC, where it has a password).
 class Image {
 public:
-    Image(QString path, QString password) : m_path(std::move(path)), m_password(std::move(password)) { read(); }
+    Image(QString path, QString password, int pageSize = kPage)
+        : m_path(std::move(path)), m_password(std::move(password)), m_pageSize(pageSize)
+    {
+        read();
+    }
 
     void read()
     {
@@ -49,7 +54,7 @@ public:
             bytes = file;
             return;
         }
-        m_cipher.emplace(m_password.toUtf8(), file.left(fixture::SzyfrStron::kSol), kPage);
+        m_cipher.emplace(m_password.toUtf8(), file.left(fixture::SzyfrStron::kSol), m_pageSize);
         bytes = m_cipher->odszyfruj(file).value_or(QByteArray());
     }
     void write() const
@@ -59,9 +64,11 @@ public:
         const QByteArray file = m_cipher ? m_cipher->zaszyfruj(bytes) : bytes;
         QCOMPARE(f.write(file), file.size());
     }
-    QByteArray page(qint64 n) const { return bytes.mid((n - 1) * kPage, kPage); }
-    void setPage(qint64 n, const QByteArray &content) { bytes.replace((n - 1) * kPage, kPage, content); }
-    void zero(qint64 n) { setPage(n, QByteArray(kPage, '\0')); }
+    QByteArray page(qint64 n) const { return bytes.mid((n - 1) * m_pageSize, m_pageSize); }
+    void setPage(qint64 n, const QByteArray &content) { bytes.replace((n - 1) * m_pageSize, m_pageSize, content); }
+    void zero(qint64 n) { setPage(n, QByteArray(m_pageSize, '\0')); }
+    qint64 pageCount() const { return bytes.size() / m_pageSize; }
+    int pageSize() const { return m_pageSize; }
     // A page past the last, which nothing uses; the header counts it.
     void append(const QByteArray &content)
     {
@@ -76,6 +83,7 @@ public:
 private:
     QString m_path;
     QString m_password;
+    int m_pageSize = kPage;
     std::optional<fixture::SzyfrStron> m_cipher;
 };
 
@@ -1095,9 +1103,17 @@ private slots:
         QCOMPARE(resurrected, 0);
         QCOMPARE(common(kept, sound), qint64(kept.size()));
         if (trunk) {
+            // Every row, but the list of free pages is a write that reached
+            // the file only in part: no table is vouched for, and the long
+            // rows, whose overflow pages such a write may have changed, are
+            // named.
             QVERIFY2(kept == sound, qPrintable(r.notes));
             QCOMPARE(r.report.rowsInDoubt, 0);
-            QVERIFY2(r.report.complete(), qPrintable(r.notes));
+            QVERIFY2(!r.report.complete() && r.asked, qPrintable(r.notes));
+            QVERIFY2(r.notes.contains(QStringLiteral("Plik nosi ślad zapisu")), qPrintable(r.notes));
+            QVERIFY2(r.notes.contains(QStringLiteral("Tabela d: wierszy, których dane ciągną się na stronach "
+                                                     "przepełnienia: 90")),
+                     qPrintable(r.notes));
         } else {
             // Rows whose overflow pages were freed, and the other rows of
             // the stale leaves, which their parent's keys exclude.
@@ -2183,23 +2199,217 @@ private slots:
         }
     }
 
+    // One commit of the wizard's company whose writes of the pages that
+    // existed before it never reached the disk, while page 1 and the pages
+    // it appended did (rows grown: a leaf split onto a new page; edits of
+    // the representatives, whose only index lost its write too); or, for
+    // texts longer than a page edited to the same length beside a block of
+    // documents deleted, the writes of their overflow pages and of the list
+    // of free pages lost, the rows' own pages landed. The check names a
+    // page no tree reaches or the list of free pages: a copy called
+    // complete holds every table's last committed rows; one that is not
+    // names each table whose rows differ and counts at least what it lacks.
+    void aLostWriteBesideTheLandedPagesIsWeighed_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<QString>("shape");
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const int pageSize : {4096, 1024})
+                for (const char *shape : {"one row grown", "ten rows grown", "six edits of swpko",
+                                          "texts over a page edited"})
+                    QTest::addRow("%s, %d KB, %s", password.isEmpty() ? "plain" : "encrypted", pageSize / 1024, shape)
+                        << password << pageSize << QString::fromLatin1(shape);
+    }
+
+    void aLostWriteBesideTheLandedPagesIsWeighed()
+    {
+        QFETCH(QString, password);
+        QFETCH(int, pageSize);
+        QFETCH(QString, shape);
+        TestEnv::Options options;
+        options.password = password;
+        TestEnv env(options);
+        QVERIFY2(env.isValid(), qPrintable(env.error()));
+        company(env, QStringLiteral("gif"), 400);
+        const bool texts = shape.startsWith(QLatin1StringView("texts"));
+        // Texts of a contractor as long as its columns take, of characters
+        // of four bytes each: its row runs on overflow pages of either size.
+        auto contractor = [](Database &db, const QString &sql, int i, char32_t c) {
+            auto text = [&](int n) { return QString::fromUcs4(std::u32string(std::size_t(n), c + char32_t(i % 7)).data(), n); };
+            db.execute(sql, {text(255), text(255), text(255), text(150), text(60), text(60), text(60), text(40), text(40),
+                             text(30), i});
+        };
+        {
+            Transaction tx(env.db());
+            if (shape == QLatin1StringView("six edits of swpko"))
+                for (int i = 1; i <= 300; ++i)
+                    env.db().execute(QStringLiteral("INSERT INTO swpko (Indkon, Imie, Nazwisko, Stanowisko, Indoso, "
+                                                    "Datazap) VALUES (?, ?, ?, 'księgowa', 'AD', '2025-01-01 12:00:00')"),
+                                     {1 + i % 40, QStringLiteral("Anna"), QStringLiteral("Nowak %1").arg(i)});
+            if (texts)
+                for (int i = 1; i <= 33; ++i)
+                    contractor(env.db(),
+                               QStringLiteral("INSERT INTO swkon (Www, Email, Uwagi, Telefon, Skrot, Bank, Rachunek, "
+                                              "Miejscowosc, Ulica, TerPlat, Indkon, Nazwa, Aktywny, Indgko, Indoso, Datazap) "
+                                              "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1000 + ?, 'Kontrahent', 1, 1, 'AD', "
+                                              "'2025-01-01 12:00:00')"),
+                               i, U'\U0001F600');
+            tx.commit();
+        }
+        env.close();
+        const QString path = env.databasePath();
+        if (pageSize != 4096) {
+            if (!password.isEmpty())
+                QCOMPARE(convertPageSize(path, password, pageSize), pageSize);
+            Database db;
+            db.open(path, withPassword(password));
+            if (password.isEmpty()) {
+                db.execute(QStringLiteral("PRAGMA page_size = %1").arg(pageSize));
+                db.execute(QStringLiteral("VACUUM"));
+            }
+        }
+        const Image before(path, password, pageSize);
+        {
+            Database db;
+            db.open(path, withPassword(password));
+            Transaction tx(db);
+            if (shape == QLatin1StringView("one row grown"))
+                db.execute(QStringLiteral("UPDATE kadok SET Dotyczy = ? WHERE rowid = 1"), {QString(200, QChar(u'x'))});
+            else if (shape == QLatin1StringView("ten rows grown"))
+                db.execute(QStringLiteral("UPDATE kadok SET Dotyczy = Dotyczy || ? WHERE rowid <= 10"),
+                           {QString(200, QChar(u'y'))});
+            else if (!texts)
+                db.execute(QStringLiteral("UPDATE swpko SET Stanowisko = ?, Email = ? WHERE Indpko <= 6"),
+                           {QString(50, QChar(u's')), QString(50, QChar(u'e'))});
+            else {
+                for (int i = 1; i <= 33; ++i)
+                    contractor(db,
+                               QStringLiteral("UPDATE swkon SET Www = ?, Email = ?, Uwagi = ?, Telefon = ?, Skrot = ?, "
+                                              "Bank = ?, Rachunek = ?, Miejscowosc = ?, Ulica = ?, TerPlat = ? "
+                                              "WHERE Indkon = 1000 + ?"),
+                               i, U'\U0001F680');
+                db.execute(QStringLiteral("DELETE FROM kadok WHERE rowid BETWEEN 200 AND 330"));
+            }
+            tx.commit();
+        }
+        const std::map<QString, QStringList> sound = everyRow(path, password);
+        const Image after(path, password, pageSize);
+        if (!texts)
+            QVERIFY(after.pageCount() > before.pageCount());
+        // The writes lost: every page that existed before (but page 1), or
+        // (texts) every one that is no page of a tree after the commit.
+        Image damaged(path, password, pageSize);
+        int lost = 0;
+        for (qint64 n = 2; n <= before.pageCount(); ++n) {
+            const QByteArray now = after.page(n);
+            if (now == before.page(n))
+                continue;
+            const char kind = now.at(0);
+            if (texts && (kind == 0x02 || kind == 0x05 || kind == 0x0A || kind == 0x0D))
+                continue;
+            damaged.setPage(n, before.page(n));
+            ++lost;
+        }
+        QVERIFY(lost > 0);
+        damaged.write();
+        const QStringList check = integrityCheck(path, password);
+        QVERIFY(!check.isEmpty());
+
+        const QString target = env.path(QStringLiteral("naprawiona.mdb"));
+        const Repaired r = repaired(path, password, target);
+        QVERIFY2(r.report.committed, qPrintable(r.notes));
+        const std::map<QString, QStringList> kept = everyRow(target, password);
+        witnessLine("DOPISANE", sound, kept, r, check);
+        for (const auto &[table, rows] : sound) {
+            if (kept.at(table) == rows)
+                continue;
+            // A table whose rows differ: never complete, named, counted.
+            const qint64 missing = qint64(rows.size()) - common(kept.at(table), rows);
+            QVERIFY2(!r.report.complete() && r.asked,
+                     qPrintable(table + u'\n' + r.notes + u'\n' + check.join(u'\n')));
+            const QRegularExpression named(QStringLiteral("(Tabela %1:[^\n]*(nie da się potwierdzić|co najmniej|porównaj "
+                                                          "(je )?z kopią bazy sprzed naprawy))|W tabeli %1 wierszy "
+                                                          "niepewnych")
+                                               .arg(table));
+            QVERIFY2(named.match(r.notes).hasMatch(), qPrintable(table + u'\n' + r.notes));
+            QVERIFY2(r.report.lostAtLeast || r.report.rowsLost + r.report.rowsInDoubt >= missing,
+                     qPrintable(table + u'\n' + r.notes));
+        }
+    }
+
     // Seeded damages of the wizard's company: documents edited and deleted
     // as the program does it (or only deleted), then the writes of a random
     // choice of the table's leaves, its indexes' or both lost (seed 0: none
     // lost, the sound file). Whenever the copy is called complete, the last
     // step found no witness unexplained, and every table holds its last
     // committed rows.
+    // A second kind: one commit growing and deleting documents at random,
+    // every page that existed before it but page 1 losing its write, the
+    // pages it appended landing.
     void aCompleteCopyHasNoWitnessAgainstIt_data()
     {
-        plainAndEncrypted();
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("existing");   // the pages that existed before the commit lost
+        for (const QString &password : {QString(), QStringLiteral("hasło")})
+            for (const bool existing : {false, true})
+                QTest::addRow("%s%s", password.isEmpty() ? "plain" : "encrypted",
+                              existing ? ", the pages that existed before lost" : "")
+                    << password << existing;
     }
 
     void aCompleteCopyHasNoWitnessAgainstIt()
     {
         QFETCH(QString, password);
+        QFETCH(bool, existing);
         const int documents = 400;
         int complete = 0;
         for (quint32 seed = 0; seed <= 6; ++seed) {
+            if (existing) {
+                TestEnv::Options options;
+                options.password = password;
+                TestEnv env(options);
+                QVERIFY2(env.isValid(), qPrintable(env.error()));
+                company(env, QStringLiteral("gif"), documents);
+                env.close();
+                const QString path = env.databasePath();
+                const Image before(path, password);
+                QRandomGenerator random(seed);
+                {
+                    Database db;
+                    db.open(path, withPassword(password));
+                    Transaction tx(db);
+                    for (quint32 i = 0; i < 3 + seed * 2; ++i)
+                        db.execute(QStringLiteral("UPDATE kadok SET Dotyczy = substr(Dotyczy || ?, 1, 255) WHERE rowid = ?"),
+                                   {QString(100 + random.bounded(150), QChar(u'a' + random.bounded(26))),
+                                    1 + random.bounded(documents)});
+                    for (int i = 0; i < 5; ++i)
+                        db.execute(QStringLiteral("DELETE FROM kadok WHERE rowid = ?"), {1 + random.bounded(documents)});
+                    tx.commit();
+                }
+                const std::map<QString, QStringList> sound = everyRow(path, password);
+                const Image after(path, password);
+                Image damaged(path, password);
+                int lost = 0;
+                for (qint64 n = 2; seed > 0 && n <= before.pageCount(); ++n)
+                    if (after.page(n) != before.page(n)) {
+                        damaged.setPage(n, before.page(n));
+                        ++lost;
+                    }
+                if (seed > 0 && lost == 0)
+                    continue;
+                damaged.write();
+                const Repaired r = repaired(path, password, env.path(QStringLiteral("naprawiona.mdb")));
+                QVERIFY2(r.report.committed, qPrintable(r.notes));
+                if (!r.report.complete())
+                    continue;
+                ++complete;
+                const std::map<QString, QStringList> kept = everyRow(env.path(QStringLiteral("naprawiona.mdb")), password);
+                for (const auto &[table, rows] : sound)
+                    QVERIFY2(kept.at(table) == rows,
+                             qPrintable(QStringLiteral("seed %1, %2\n").arg(seed).arg(table) + r.notes));
+                continue;
+            }
             TestEnv::Options options;
             options.password = password;
             TestEnv env(options);

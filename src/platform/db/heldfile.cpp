@@ -907,8 +907,27 @@ EngineWriteLock::EngineWriteLock(const ExclusiveUse &held, const QString &passwo
         repair::rollBackCrashedChange(name, password, held.file());
     // Writers of a file in write-ahead-log mode lock another file: the
     // file goes back to a rollback journal first, while nobody else has it
-    // open.
-    leaveWriteAheadLog(name, password, held.file());
+    // open. A damaged file the engine refuses cannot leave the mode; where
+    // no log beside it holds anything, a repair reads it as it stands,
+    // under the file's exclusive lock (nobody else has it open meanwhile),
+    // and writes nothing into it.
+    bool exclusively = false;
+    try {
+        leaveWriteAheadLog(name, password, held.file());
+    } catch (const DbError &e) {
+        if (unfinished != RollBackUnfinished || e.number() != err::Corrupt)
+            throw;
+        const QString log = name + QStringLiteral("-wal");
+        if (QFileInfo(log).size() > 0)
+            throw DbError(err::Corrupt,
+                          QStringLiteral("Ta naprawa nie może odczytać pliku bazy danych „%1”: plik jest uszkodzony, a "
+                                         "obok niego leży dziennik zapisu z wyprzedzeniem „%2” z jego ostatnimi "
+                                         "zmianami, których do uszkodzonego pliku nie da się przenieść. Plik i dziennik "
+                                         "pozostały bez zmian. Odtwórz bazę danych z kopii zapasowej.")
+                              .arg(shown(path), shown(log)),
+                          e.detail(), e.engineCode());
+        exclusively = true;
+    }
     if (const int e = m_file->open(QFile::encodeName(path).constData(), true); e != 0)
         throw DbError(err::CannotOpen,
                       QStringLiteral("Nie można otworzyć pliku bazy danych „%1” do zapisu. Sprawdź uprawnienia "
@@ -917,10 +936,11 @@ EngineWriteLock::EngineWriteLock(const ExclusiveUse &held, const QString &passwo
                       QString::fromLocal8Bit(std::strerror(e)));
     requireFileMeant(path, identityOfOpened(*m_file, path), held.file());
     const QDeadlineTimer deadline(maintenanceOptions({}, false, false).busyTimeoutMs);
-    int rc = m_file->lockForWriting();
+    auto lock = [&] { return exclusively ? m_file->lockExclusively() : m_file->lockForWriting(); };
+    int rc = lock();
     while (rc == SQLITE_BUSY && !deadline.hasExpired()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        rc = m_file->lockForWriting();
+        rc = lock();
     }
     if (rc != SQLITE_OK)
         throw busyElsewhere(path, QString::fromUtf8(sqlite3_errstr(rc)), rc);

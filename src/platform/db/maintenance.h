@@ -135,6 +135,11 @@ struct RepairReport {
                                 // vouch for (a deleted row's old page, a
                                 // row of another table): not copied (the
                                 // damaged file keeps them)
+    QStringList olderTables;    // tables whose rows were written as the
+                                // damaged file shows them, though they may
+                                // be older than last committed (named)
+    bool olderAny = false;      // the file shows a write that reached it in
+                                // part: any table's rows may be older
     QStringList sameLeaves;     // tables whose trees show the same leaf,
                                 // two by two ("X i Y"): its rows are in
                                 // doubt in both (rowsInDoubt)

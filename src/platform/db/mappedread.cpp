@@ -346,6 +346,16 @@ int EngineFile::lockForWriting()
     return rc;
 }
 
+int EngineFile::lockExclusively()
+{
+    int rc = lockForWriting();
+    if (rc == SQLITE_OK)
+        rc = m_file->pMethods->xLock(m_file, SQLITE_LOCK_EXCLUSIVE);
+    if (rc != SQLITE_OK && m_file && m_file->pMethods)
+        m_file->pMethods->xUnlock(m_file, SQLITE_LOCK_NONE);
+    return rc;
+}
+
 void EngineFile::close()
 {
     if (m_file) {

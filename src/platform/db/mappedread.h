@@ -89,6 +89,11 @@ public:
     // others go on reading, nobody else may begin to write until close().
     // SQLITE_OK, or SQLITE_BUSY while another connection writes.
     int lockForWriting();
+    // Takes the file's exclusive lock, which nobody else holds while any
+    // other connection has the file open in write-ahead-log mode (each
+    // holds its shared lock): nobody else may read it or begin to write
+    // until close(). SQLITE_OK, or SQLITE_BUSY.
+    int lockExclusively();
     void close();
     bool isOpen() const { return m_file != nullptr; }
     // The size in bytes, or -1 (errno set).

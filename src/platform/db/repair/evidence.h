@@ -152,6 +152,7 @@ enum class Doubt {
     SharedKey,       // another row the file shows has its unique key values
     Sequence,        // its rowid, or another of its leaf, is above the table's AUTOINCREMENT counter
     TreeKeys,        // its leaf, or one a rebalance rewrites with it, holds rows its parent's keys exclude
+    LooseVersion,    // a page no tree reaches shows another version of it, or it alone (proveWritten)
 };
 
 // The rows in doubt of one table, by reason.

@@ -54,7 +54,7 @@ Findings readFindings(Database &source, QString &failure)
         else if ((m = miscounted.match(line)).hasMatch())
             f.indexesMiscounted.insert(m.captured(1));
         else if (line.startsWith(QLatin1StringView("Main freelist: ")))
-            f.freeList = true;
+            f.freeList = f.freeListNamed = true;
         else if (unused.match(line).hasMatch())
             f.pagesUnused = true;
         else if ((m = kind.match(line)).hasMatch())

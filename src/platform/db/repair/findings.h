@@ -32,6 +32,7 @@ struct Findings {
                                              // check numbers the rows as it reads them, not by rowid)
     QSet<QString> indexesMiscounted;  // "wrong # of entries in index"
     bool freeList = false;            // the list of free pages, or pages nothing uses alone
+    bool freeListNamed = false;       // a line names the list of free pages ("Main freelist: …")
     bool pagesUnused = false;         // "Page … is never used"
     bool other = false;               // a problem of no page (NULL in a NOT NULL column)
     QSet<QString> kindsMisplaced;     // "NUMERIC value in t.c": tables holding values of a kind their column refuses

@@ -26,6 +26,26 @@ stored::Field rowidField(qint64 rowid)
     return f;
 }
 
+// Whether the root of `table` holds what the page `root` holds: where no
+// index tells whose the rows are, two tables showing the same rows from
+// their roots say nothing of which is whose (two sound tables may hold the
+// same rows; a copy of one's page written over the other's is weighed as
+// such, sameLeaves).
+bool sameRoot(const StoredPages &pages, Database &source, qint64 root, const QString &table)
+{
+    qint64 other = 0;
+    try {
+        other = source.scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?"), {table})
+                    .toLongLong();
+    } catch (const DbError &e) {
+        readAgain(source, e);
+        return false;
+    }
+    const std::optional<QByteArray> one = pages.page(root);
+    const std::optional<QByteArray> two = other > 0 && other != root ? pages.page(other) : std::nullopt;
+    return one && two && one->left(pages.usableSize()) == two->left(pages.usableSize());
+}
+
 } // namespace
 
 bool rootOfOtherTable(const StoredPages &pages, qint64 root, const TableShape &shape)
@@ -175,7 +195,7 @@ bool rootHoldsOtherTable(const StoredPages &pages, Database &source, qint64 root
             for (const LooseRow &row : *rows)
                 if (theirs.looseRow(row.rowid, looseKey(row, other.rowidColumn)) == Doubt::None)
                     return true;
-        } else if (treeShows(source, other, *rows).same) {
+        } else if (!sameRoot(pages, source, root, other.name) && treeShows(source, other, *rows).same) {
             return true;
         }
     }
@@ -282,13 +302,22 @@ LoosePages readLoosePages(const StoredPages &pages, Database &source, const std:
                 owner = damaged.front();
         }
         if (!owner) {
-            out.left += page.rows;
+            out.left.emplace(page.page, page.rows);
             continue;
         }
         if (!owner->internal)
             out.pages[owner->name].push_back(page.page);
     }
     return out;
+}
+
+qint64 LoosePages::rowsLeft(const std::set<qint64> &weighed) const
+{
+    qint64 n = 0;
+    for (const auto &[page, rows] : left)
+        if (!weighed.count(page))
+            n += rows;
+    return n;
 }
 
 std::optional<std::vector<LooseRow>> wholeLeafRows(const StoredPages &pages, qint64 n)

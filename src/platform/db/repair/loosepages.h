@@ -49,7 +49,8 @@ struct LoosePages {
     bool read = false;                       // the file's pages were read
     qint64 pagesWithRows = 0;                // pages no tree reaches that hold row cells
     std::map<QString, std::vector<qint64>> pages;   // the pages whose rows went to a table, by table
-    qint64 left = 0;                         // rows that fit no table, or several
+    std::map<qint64, qint64> left;           // pages whose rows fit no table, or several: how many rows
+    qint64 rowsLeft(const std::set<qint64> &weighed = {}) const;   // on them, but for the pages `weighed`
 };
 
 // Reads every page of the file that no tree reaches (nor the list of free

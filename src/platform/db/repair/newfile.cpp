@@ -175,6 +175,9 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
         proof.misfits = misfits;
         proof.indexesNoted = indexesNoted;
         proof.treesNamed = named;
+        proof.treesLost = evidence.lost;
+        if (evidence.loose.read)
+            proof.reached = &evidence.reached;
         proof.listed = &listed;
         const Witnesses witnesses = proveWritten(file, target, proof, copies, report);
         for (const WrittenTable &table : copies)
@@ -196,12 +199,12 @@ void writeRepaired(DamagedFile &file, Database &target, const std::vector<Schema
                          .arg(other, tables.join(QStringLiteral(", ")));
             report.lostAtLeast = true;
         }
-        if (evidence.loose.left > 0) {
-            report.rowsLeft = evidence.loose.left;
+        if (const qint64 left = evidence.loose.rowsLeft(witnesses.weighedPages); left > 0) {
+            report.rowsLeft = left;
             notes << QStringLiteral("Na stronach pliku, do których nie prowadzi drzewo żadnej tabeli, pozostało "
                                     "wierszy: %1 (nie pasują do żadnej tabeli albo pasują do kilku); nie "
                                     "przepisano ich, zawiera je kopia bazy sprzed naprawy.")
-                         .arg(evidence.loose.left);
+                         .arg(left);
         }
         // Damage that no count of rows accounts for (a page's cells cut
         // short in a table without an index lists no rowid that failed):

@@ -66,6 +66,9 @@ QStringList doubtNotes(const QString &table, const Doubts &doubts)
         {Doubt::TreeKeys, QStringLiteral("plik pokazuje je w liściach drzewa tabeli, których wierszy nie obejmują "
                                          "klucze strony nadrzędnej (albo obok takich liści): liście są zapewne w "
                                          "starszej wersji niż strona, która do nich prowadzi")},
+        {Doubt::LooseVersion, QStringLiteral("plik pokazuje je albo ich inną wersję na stronach, do których nie "
+                                             "prowadzi drzewo żadnej tabeli (zapis zmiany, do której należały, "
+                                             "dotarł do pliku tylko w części), a nie wskazuje, która wersja jest aktualna")},
         {Doubt::FreedOverflow, QStringLiteral("plik pokazuje je, ale dalsza część ich danych leży na stronach "
                                               "zwolnionych (na liście wolnych stron) albo nie jest ich własna (tekst "
                                               "zawiera bajty zerowe); mogą to być wiersze usunięte")},

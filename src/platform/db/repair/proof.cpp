@@ -2,7 +2,9 @@
 
 #include "platform/db/repair/evidence.h"
 #include "platform/db/repair/indexes.h"
+#include "platform/db/repair/loosepages.h"
 #include "platform/db/repair/reading.h"
+#include "platform/db/repair/tableshape.h"
 
 #include <QRegularExpression>
 
@@ -291,25 +293,21 @@ std::vector<qint64> olderLeaves(const StoredPages &pages, qint64 root, const Dou
 // Whether an index, read from its pages as stored, lists exactly the rows
 // written: each at its rowid with the key values the new file gives it, and
 // no other entry.
-bool listsExactly(DamagedFile &file, Database &target, const QString &table, const QString &index)
+bool listsExactly(DamagedFile &file, Database &target, const SchemaObject &index)
 {
     QStringList terms;
-    qint64 root = 0;
     try {
-        terms = indexKeyTerms(file.source, index);
-        root = file.source
-                   .scalar(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                           {index})
-                   .toLongLong();
+        terms = indexKeyTerms(file.source, index.name);
     } catch (const DbError &e) {
         readAgain(file.source, e);
         return false;
     }
+    const qint64 root = index.rootPage;
     if (!file.pagesRead || terms.isEmpty() || root == 0)
         return false;
     WrittenKeys written;
     try {
-        written = writtenKeys(target, table, terms);
+        written = writtenKeys(target, index.table, terms);
     } catch (const DbError &e) {
         if (e.number() == err::DiskFull)
             throw;
@@ -336,23 +334,143 @@ bool listsExactly(DamagedFile &file, Database &target, const QString &table, con
 }
 
 // The indexes the check names for their entries, by table (the engine's
-// own for a key among them).
-std::map<QString, QStringList> indexesChecked(Database &source, const Findings &findings)
+// own for a key among them), as the file's structure was read.
+std::map<QString, std::vector<const SchemaObject *>> indexesChecked(const std::vector<SchemaObject> &objects,
+                                                                     const Findings &findings)
 {
-    std::map<QString, QStringList> checked;
-    for (const QSet<QString> *named : {&findings.indexesLacking, &findings.indexesMiscounted})
-        for (const QString &index : *named)
-            try {
-                const QString table =
-                    source.scalar(QStringLiteral("SELECT tbl_name FROM sqlite_master WHERE type = 'index' AND name = ?"),
-                                  {index})
-                        .toString();
-                if (!checked[table].contains(index))
-                    checked[table] << index;
-            } catch (const DbError &e) {
-                readAgain(source, e);
-            }
+    std::map<QString, std::vector<const SchemaObject *>> checked;
+    for (const SchemaObject &o : objects)
+        if (o.type == QLatin1StringView("index")
+            && (findings.indexesLacking.contains(o.name) || findings.indexesMiscounted.contains(o.name)))
+            checked[o.table].push_back(&o);
     return checked;
+}
+
+// Whether the row written (`one`: the new file's row at the rowid, stepped)
+// holds the values of `row` as stored.
+bool writtenAsStored(const Statement &one, const LooseRow &row, int rowidColumn)
+{
+    if (one.columnCount() != int(row.fields.size()))
+        return false;
+    for (int i = 0; i < one.columnCount(); ++i)
+        if (i == rowidColumn ? one.type(i) != Statement::Type::Integer || one.integer(i) != row.rowid
+                             : !sameField(one, i, row.fields[std::size_t(i)]))
+            return false;
+    return true;
+}
+
+// The pages no tree reaches, weighed by what they hold (proof.h).
+struct LooseWeighing {
+    std::map<QString, std::vector<qint64>> pagesOf;   // table: the pages holding rows of its shape
+    std::vector<qint64> noTable;                       // pages holding no table's rows
+    std::set<qint64> weighed;                          // pages held against one table's rows written
+};
+
+LooseWeighing weighLoose(DamagedFile &file, Database &target, const ProofInput &input, std::vector<WrittenTable> &tables,
+                         RepairReport &report)
+{
+    LooseWeighing out;
+    const Findings &findings = *input.findings;
+    if (!file.pagesRead || !findings.pagesUnused || !input.reached || file.pages.textEncoding() != 1)
+        return out;
+    struct Candidate {
+        WrittenTable *table;
+        TableShape shape;
+    };
+    std::vector<Candidate> candidates;
+    for (WrittenTable &table : tables) {
+        const SchemaObject *o = objectNamed(*input.objects, QStringLiteral("table"), table.name);
+        if (!o || isWithoutRowid(o->sql))
+            continue;
+        try {
+            if (std::optional<TableShape> shape = tableShape(file.source, table.name); shape && !shape->internal)
+                candidates.push_back({&table, std::move(*shape)});
+        } catch (const DbError &e) {
+            readAgain(file.source, e);
+        }
+    }
+    const qint64 last = std::min(file.pages.pageCount(), file.pages.pagesPresent());
+    for (qint64 n = 2; n <= last; ++n) {
+        if (input.reached->count(n))
+            continue;
+        const std::vector<LooseRow> rows = leafRows(file.pages, n);
+        std::vector<Candidate *> fit;
+        bool explained = false;   // rows of a table whose tree the check names, or shows none of its rows
+        for (Candidate &c : candidates) {
+            if (rows.empty() || !std::all_of(rows.begin(), rows.end(), [&](const LooseRow &row) {
+                    return recordFits(c.shape, row.fields);
+                }))
+                continue;
+            if (input.treesNamed.count(c.table->name) || input.treesLost.count(c.table->name))
+                explained = true;
+            else
+                fit.push_back(&c);
+        }
+        if (fit.empty()) {
+            // Below a damaged page of a tree, pages nothing uses are its own.
+            if (!explained && findings.onPages.empty())
+                out.noTable.push_back(n);
+            continue;
+        }
+        for (const Candidate *c : fit)
+            out.pagesOf[c->table->name].push_back(n);
+        if (fit.size() != 1 || explained)
+            continue;
+        // The page of one table: each of its rows against the row written
+        // at its rowid. Where they differ, or the new file lacks it, nothing
+        // tells which version is the last committed one.
+        WrittenTable &table = *fit.front()->table;
+        out.weighed.insert(n);
+        Statement one = target.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(table.name)));
+        for (const LooseRow &row : rows) {
+            if (table.rows.inDoubt.rows.count(row.rowid))
+                continue;
+            one.reset();
+            one.bind(1, row.rowid);
+            const bool present = one.step();
+            const bool same = present && writtenAsStored(one, row, fit.front()->shape.rowidColumn);
+            one.reset();
+            if (same)
+                continue;
+            if (present) {
+                target.execute(QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteName(table.name)), {row.rowid});
+                --table.rows.copied;
+                --table.written;
+                --report.rowsCopied;
+            }
+            ++report.rowsInDoubt;
+            table.rows.inDoubt.add(Doubt::LooseVersion, row.rowid);
+        }
+    }
+    return out;
+}
+
+// Page numbers as a note lists them: "strona 7", "strony 7, 9".
+QString pagesText(const std::vector<qint64> &pages)
+{
+    QStringList numbers;
+    for (const qint64 page : pages)
+        numbers << QString::number(page);
+    return (pages.size() == 1 ? QStringLiteral("strona %1") : QStringLiteral("strony %1"))
+        .arg(numbers.join(QStringLiteral(", ")));
+}
+
+// The rows written of `table` whose data runs on overflow pages, as its
+// tree in the damaged file shows them, sorted.
+std::vector<qint64> overflowRowsWritten(DamagedFile &file, Database &target, const SchemaObject &table)
+{
+    std::vector<qint64> out;
+    const std::vector<qint64> written = writtenRowids(target, table.name);
+    stored::walkTableTree(file.pages, table.rootPage, [&](qint64 leaf, const QByteArray &, const stored::PageHeader &h) {
+        if (h.kind != stored::TableLeaf)
+            return;
+        for (const LooseRow &row : leafRows(file.pages, leaf))
+            if (!row.overflow.empty() && std::binary_search(written.begin(), written.end(), row.rowid))
+                out.push_back(row.rowid);
+    });
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
 }
 
 // The one verdict on a table: its rows are vouched for only where nothing
@@ -365,19 +483,26 @@ std::map<QString, QStringList> indexesChecked(Database &source, const Findings &
 // copy was made, not that the rows are the last committed ones. Returns
 // what speaks against the rows (empty: nothing).
 // `checked`: the indexes of the table the check names for their entries.
+// `loose`: the pages no tree reaches that hold rows of its shape.
 QString familyVerdict(DamagedFile &file, Database &target, const ProofInput &input, const WrittenTable &table,
-                      const QStringList &checked)
+                      const std::vector<const SchemaObject *> &checked, const std::vector<qint64> &loose)
 {
     QStringList named;
-    for (const QString &index : checked)
-        if (!listsExactly(file, target, table.name, index))
-            named << index;
+    for (const SchemaObject *index : checked)
+        if (!listsExactly(file, target, *index))
+            named << index->name;
     const SchemaObject *tree = objectNamed(*input.objects, QStringLiteral("table"), table.name);
     const std::vector<qint64> older =
         file.pagesRead && tree ? olderLeaves(file.pages, tree->rootPage, table.rows.inDoubt) : std::vector<qint64>{};
-    if (named.isEmpty() && older.empty())
+    if (named.isEmpty() && older.empty() && loose.empty())
         return {};
     QStringList against;
+    if (!loose.empty())
+        against << QStringLiteral("%1 pliku, do %2 nie prowadzi drzewo żadnej tabeli, %3 wiersze o kształcie jej "
+                                  "wierszy (zapis zmiany, do której %4, dotarł do pliku tylko w części)")
+                       .arg(pagesText(loose), loose.size() == 1 ? QStringLiteral("której") : QStringLiteral("których"),
+                            loose.size() == 1 ? QStringLiteral("zawiera") : QStringLiteral("zawierają"),
+                            loose.size() == 1 ? QStringLiteral("należała") : QStringLiteral("należały"));
     if (!named.isEmpty())
         against << (named.size() == 1
                         ? QStringLiteral("sprawdzenie spójności wskazuje, że indeks %1 nie zgadza się z wierszami "
@@ -417,6 +542,10 @@ Witnesses proveWritten(DamagedFile &file, Database &target, const ProofInput &in
     const std::vector<SchemaObject> &objects = *input.objects;
     QStringList witnesses;
     QSet<QString> indexesNoted = input.indexesNoted;
+
+    // Every page no tree reaches, by what it holds: a table's rows are held
+    // against the rows written.
+    const LooseWeighing loose = weighLoose(file, target, input, tables, report);
 
     // Every entry of every index against the rows written: a row an entry
     // contradicts goes out again, in doubt.
@@ -552,11 +681,62 @@ Witnesses proveWritten(DamagedFile &file, Database &target, const ProofInput &in
     unexplained.removeDuplicates();
     Witnesses out;
     out.others = witnesses;
+    out.weighedPages = loose.weighed;
+    // A lost write no table explains: a list of free pages the check names
+    // or that disagrees with the file, a page no tree reaches that holds no
+    // table's rows. The commit it was part of may have changed any table.
+    QStringList lostWrite;
+    // (A file cut short lost the pages the list names past its end.)
+    if ((findings.freeListNamed || !input.badList.empty()) && !(file.pagesRead && file.pages.cutShort()))
+        lostWrite << QStringLiteral("lista wolnych stron nie zgadza się z resztą pliku");
+    if (!loose.noTable.empty())
+        lostWrite << QStringLiteral("%1, do %2 nie prowadzi drzewo żadnej tabeli, nie %3 wierszy żadnej tabeli")
+                         .arg(pagesText(loose.noTable),
+                              loose.noTable.size() == 1 ? QStringLiteral("której") : QStringLiteral("których"),
+                              loose.noTable.size() == 1 ? QStringLiteral("zawiera") : QStringLiteral("zawierają"));
+    if (!lostWrite.isEmpty()) {
+        report.olderAny = true;
+        out.others << QStringLiteral("Plik nosi ślad zapisu, który dotarł do niego tylko w części (%1). Zmiana, do "
+                                     "której należał, mogła dotyczyć każdej tabeli, więc żadnej nie da się potwierdzić: "
+                                     "wiersze przepisano tak, jak pokazuje je plik, ale mogą być w starszej wersji, niż "
+                                     "zapisano ostatnio (porównaj z kopią bazy sprzed naprawy).")
+                          .arg(lostWrite.join(QStringLiteral("; ")));
+        // Such a commit may have rewritten a row's overflow pages and not
+        // its own page, or the other way round: those rows are proven only
+        // with their chains, which nothing here vouches for.
+        if (file.pagesRead)
+            for (const WrittenTable &table : tables) {
+                const SchemaObject *o = objectNamed(objects, QStringLiteral("table"), table.name);
+                if (!o || isWithoutRowid(o->sql))
+                    continue;
+                const std::vector<qint64> rows = overflowRowsWritten(file, target, *o);
+                if (rows.empty())
+                    continue;
+                QStringList numbers;
+                for (std::size_t i = 0; i < rows.size() && i < 10; ++i)
+                    numbers << QString::number(rows[i]);
+                out.tables << QStringLiteral("Tabela %1: wierszy, których dane ciągną się na stronach przepełnienia: "
+                                             "%2 (nr %3%4); zapis, który nie dotarł do pliku, mógł zmienić część tych "
+                                             "stron, więc dalszy ciąg danych tych wierszy może pochodzić z innej wersji "
+                                             "niż ich początek. Przepisano je tak, jak pokazuje je plik; porównaj je z "
+                                             "kopią bazy sprzed naprawy.")
+                                  .arg(table.name)
+                                  .arg(rows.size())
+                                  .arg(numbers.join(QStringLiteral(", ")),
+                                       rows.size() > 10 ? QStringLiteral(" i inne") : QString());
+            }
+    }
     // One verdict on each table.
-    std::map<QString, QStringList> checked = indexesChecked(file.source, findings);
-    for (const WrittenTable &table : tables)
-        if (const QString against = familyVerdict(file, target, input, table, checked[table.name]); !against.isEmpty())
+    std::map<QString, std::vector<const SchemaObject *>> checked = indexesChecked(objects, findings);
+    for (const WrittenTable &table : tables) {
+        const auto pages = loose.pagesOf.find(table.name);
+        if (const QString against = familyVerdict(file, target, input, table, checked[table.name],
+                                                  pages != loose.pagesOf.end() ? pages->second : std::vector<qint64>{});
+            !against.isEmpty()) {
             out.tables << against;
+            report.olderTables << table.name;
+        }
+    }
     for (const QString &line : unexplained)
         out.checkLines << witnessNote(line);
     return out;

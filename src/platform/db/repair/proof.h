@@ -20,11 +20,24 @@
 //    rewrites with it) is written;
 //  - the AUTOINCREMENT counter of each tree the check names: no row
 //    written above it;
+//  - every page no tree reaches (where the check names such pages), by
+//    what it holds: a leaf whose rows fit one table (in its shape alone)
+//    whose tree the check does not name is a page of that table a lost
+//    write left behind: each of its rows is held against the row written
+//    at its rowid, and one that differs or that the new file lacks is in
+//    doubt (the row written goes out again); every table whose shape
+//    fits the page is named. A page that holds no table's rows, like a
+//    list of free pages the check names or one that disagrees with the
+//    file, is a lost write that no table explains: the commit it was part
+//    of may have changed any table, so none is vouched for, and the rows
+//    whose data runs on overflow pages (which such a commit may have
+//    rewritten in part) are named;
 //  - one verdict on each table: nothing in its family (its tree, every
-//    index of it) is named by the check or shows its rows older. An index
-//    the check names, rebuilt, explains how the copy was made, never why
-//    its table's rows are the last committed ones; a leaf on which an
-//    index contradicts one row is older for all its rows (named).
+//    index of it, a page no tree reaches holding its rows) is named by the
+//    check or shows its rows older. An index the check names, rebuilt,
+//    explains how the copy was made, never why its table's rows are the
+//    last committed ones; a leaf on which an index contradicts one row is
+//    older for all its rows (named).
 // A witness nothing explains leaves the copy not complete, and the notes
 // say which witness disagreed.
 
@@ -75,6 +88,9 @@ struct ProofInput {
     std::set<QString> misfits;           // tables whose tree showed values of a kind their columns refuse
     QSet<QString> indexesNoted;          // indexes named damaged, counted against, or explained by rows in doubt
     std::set<QString> treesNamed;        // tables a page of whose tree the check names (treesWithNamedPages)
+    std::set<QString> treesLost;         // tables whose tree shows none of their rows (lostTrees)
+    const std::set<qint64> *reached = nullptr;   // the pages every tree and the list of free pages reach, where
+                                                 // the pages no tree reaches were weighed (LooseEvidence)
     ListedByTable *listed = nullptr;     // each table's indexes as they read: whole ones of column keys the row
                                          // rule weighed every row against already
 };
@@ -87,6 +103,7 @@ struct Witnesses {
     QStringList checkLines;
     QStringList others;
     QStringList tables;
+    std::set<qint64> weighedPages;   // pages no tree reaches whose rows were held against one table's
     bool any() const { return !checkLines.isEmpty() || !others.isEmpty() || !tables.isEmpty(); }
 };
 

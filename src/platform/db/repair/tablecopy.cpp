@@ -188,42 +188,72 @@ bool treeFits(Database &source, const StoredPages &pages, qint64 root, const QSt
     return fits;
 }
 
-// The tables of `table`'s shape whose tree may lead to its pages in turn
-// (roots swapped), where its tree shows rows up to `highest` above its
-// counter `counter`: those whose AUTOINCREMENT counter covers them, and
-// those without one whose rows all fit under `counter`, their root not the
-// page `table`'s root shows. `mirror`: only those whose tree shows the
-// mirror of the swap: rows that all fit under `counter` (an empty tree
-// shows none), each of them a row of `table` by its kinds of values, as
-// each row `table`'s tree shows is one of theirs.
-QStringList counterOwners(Database &source, const SchemaObject &table, int columns, qint64 highest, qint64 counter,
-                          const StoredPages *pages, bool mirror = false)
+// The other tables of `table`'s shape with rowids, each with its
+// statement and root page, but one whose root shows the very page
+// `table`'s root shows (written over it).
+struct Sibling {
+    QString name;
+    QString sql;
+    qint64 root = 0;
+};
+
+std::vector<Sibling> siblings(Database &source, const SchemaObject &table, int columns, const StoredPages *pages)
 {
-    QStringList owners;
+    std::vector<Sibling> out;
     for (const QString &other : tablesOfShape(source, table.name, columns)) {
-        QString sql;
-        qint64 root = 0;
+        Sibling s{other, {}, 0};
         try {
             Cursor o = source.cursor(
                 QStringLiteral("SELECT sql, rootpage FROM sqlite_master WHERE type = 'table' AND name = ?"), {other});
             if (o.next()) {
-                sql = o.value(0).toString();
-                root = o.value(1).toLongLong();
+                s.sql = o.value(0).toString();
+                s.root = o.value(1).toLongLong();
             }
         } catch (const DbError &e) {
             readAgain(source, e);
         }
-        if (isWithoutRowid(sql) || (pages && samePage(*pages, root, table.rootPage)))
-            continue;
-        const std::optional<qint64> otherCounter = autoincrementCounter(source, other, sql);
-        const qint64 otherLast = mirror || !otherCounter ? lastRowid(source, quoteName(other)) : 0;
-        if ((otherCounter ? *otherCounter >= highest : otherLast <= counter)
-            && (!mirror
-                || (otherLast >= 1 && otherLast <= counter && pages && treeFits(source, *pages, root, table.name)
-                    && treeFits(source, *pages, table.rootPage, other))))
-            owners << other;
+        if (!isWithoutRowid(s.sql) && !(pages && samePage(*pages, s.root, table.rootPage)))
+            out.push_back(std::move(s));
+    }
+    return out;
+}
+
+// The tables of `table`'s shape whose tree may lead to its pages in turn
+// (roots swapped), where its tree shows rows up to `highest` above its
+// counter `counter`: those whose AUTOINCREMENT counter covers them, and
+// those without one whose rows all fit under `counter`, their root not the
+// page `table`'s root shows.
+QStringList counterOwners(Database &source, const SchemaObject &table, int columns, qint64 highest, qint64 counter,
+                          const StoredPages *pages)
+{
+    QStringList owners;
+    for (const Sibling &other : siblings(source, table, columns, pages)) {
+        const std::optional<qint64> otherCounter = autoincrementCounter(source, other.name, other.sql);
+        if (otherCounter ? *otherCounter >= highest : lastRowid(source, quoteName(other.name)) <= counter)
+            owners << other.name;
     }
     return owners;
+}
+
+// Whether a table of `table`'s shape shows the mirror of a swap of their
+// roots, where `table`'s tree shows rows up to `highest` above its counter
+// `counter`: its own counter (if any) covers those rows, and its tree
+// shows rows (an empty tree shows none) that all fit under `counter`, each
+// of them a row of `table` by its kinds of values, as each row `table`'s
+// tree shows is one of its own.
+bool mirrorShown(Database &source, const SchemaObject &table, int columns, qint64 highest, qint64 counter,
+                 const StoredPages *pages)
+{
+    if (!pages)
+        return false;
+    for (const Sibling &other : siblings(source, table, columns, pages)) {
+        const std::optional<qint64> otherCounter = autoincrementCounter(source, other.name, other.sql);
+        const qint64 otherLast = lastRowid(source, quoteName(other.name));
+        if ((!otherCounter || *otherCounter >= highest) && otherLast >= 1 && otherLast <= counter
+            && treeFits(source, *pages, other.root, table.name) && treeFits(source, *pages, table.rootPage, other.name))
+            return true;
+    }
+    return false;
 }
 
 // Whether a table of `table`'s shape shows the page its root shows.
@@ -266,7 +296,7 @@ CounterWitness counterWitness(Database &source, const SchemaObject &table, int c
     const qint64 last = w.counter && !pages.treeLost ? lastRowid(source, quoteName(table.name)) : 0;
     if (!w.counter || pages.treeLost || last <= *w.counter)
         return w;
-    if (!pages.treeNamed && counterOwners(source, table, columns, last, *w.counter, pages.stored, true).isEmpty()
+    if (!pages.treeNamed && !mirrorShown(source, table, columns, last, *w.counter, pages.stored)
         && !rootShownElsewhere(source, table, columns, pages.stored)) {
         w.counter.reset();
         return w;
