@@ -486,7 +486,7 @@ QString dlgBazaRejestr::BazaWskaz()
                                          core::PlikiBazy());
     if (path.isEmpty())
         return QString();
-    if (const QString zla = core::NazwaZnakiFormatuBlad(NazwaBazy(path)); !zla.isEmpty()) {
+    if (const QString zla = core::NazwaBazyBlad(NazwaBazy(path)); !zla.isEmpty()) {
         ask.komunikat(core::MessageBox::Information, core::ProgramTytul(), zla);
         return QString();
     }

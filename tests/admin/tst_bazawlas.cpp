@@ -750,7 +750,7 @@ void TstBazaWlas::handyListAddRefusesFormatCharacters()
     click(dlg.cmdDodaj);
     QCOMPARE(dlg.lbBazy->count(), 1);
     QCOMPARE(dlg.lbBazy->item(0)->text(), QStringLiteral("Firma"));
-    QCOMPARE(p.ask.texts(), QStringList{core::NazwaZnakiFormatuBlad(QStringLiteral("Faktura\u202Efdp.exe"))});
+    QCOMPARE(p.ask.texts(), QStringList{core::NazwaBazyBlad(QStringLiteral("Faktura\u202Efdp.exe"))});
     QVERIFY(p.ask.logowania.isEmpty());
     QStringList klucze;
     QVERIFY(core::RegKeyEnum(core::kKluczBazy, klucze));

@@ -312,7 +312,7 @@ void TstHandyList::baseOpenRefusesFormatCharacters()
     QVERIFY(!BaseOpen(combo, open));
     QVERIFY(open.pytania.isEmpty());
     QVERIFY(open.logowania.isEmpty());
-    QCOMPARE(open.texts(), QStringList{NazwaZnakiFormatuBlad(QStringLiteral("Faktura\u202Efdp.exe"))});
+    QCOMPARE(open.texts(), QStringList{NazwaBazyBlad(QStringLiteral("Faktura\u202Efdp.exe"))});
     QCOMPARE(combo.entryCount(), 0);
     QVERIFY(BazaLista.empty());
     QVERIFY(!BazaPolaczona);
