@@ -281,12 +281,16 @@ void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTab
                 const int current = rozGrid->currentIndex().row();
                 if (current >= 0)
                     rodzaj = rozGrid->model()->index(current, 0).data().toString();
+                // The settled row's own direction; a row of a list that
+                // does not say is paid out unless it is a sale.
                 if (auto *roz = qobject_cast<cash::karKAROZ *>(child))
                     przelewem = roz->Biezacy().przelewem();
+                else
+                    przelewem = rodzaj != cash::kSprzedaz;
             } catch (...) {
                 core::ErrorLog(QStringLiteral("GridPopupMenu"));
             }
-            const bool sprzedaz = rodzaj == QLatin1String("SPR");
+            const bool sprzedaz = rodzaj == cash::kSprzedaz;
             QAction *kasa = item(*mdi, "mnuRSKasa");
             QAction *bank = item(*mdi, "mnuRSBank");
             kasa->setText(sprzedaz ? QStringLiteral("Przyjmij gotówkę...") : QStringLiteral("Wypłać z kasy..."));
