@@ -8,6 +8,7 @@
 #include "fixtures/wejscie.h"
 #include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
+#include "forms_common/windows/dlugapraca.h"
 #include "registers/forms/dlgTestSpojnosci.h"
 #include "registers/spojnosc.h"
 #include "registersfixture.h"
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
 
@@ -740,7 +742,8 @@ void TstSpojnosc::lastStretchSteps()
 // Input the window system hands over in stages (read, then delivered) while
 // the last stretch of the test runs: a second click on "Sprawdź" and a close
 // of the program's main window are dropped, however late in the work they
-// come through; one test runs and every window stays open.
+// come through, and Esc stops the test: one test ran, stopped, and every
+// window stays open.
 void TstSpojnosc::inputDuringTheLastStretch()
 {
     RegFormsEnv f;
@@ -756,22 +759,30 @@ void TstSpojnosc::inputDuringTheLastStretch()
     dlg.cbsaldakasy->setChecked(false);
     dlg.cbsaldaraportow->setChecked(false);
     int testow = 0;
+    bool esc = false;
     connect(dlg.txtOpis, &QPlainTextEdit::textChanged, &dlg, [&] {
         if (dlg.txtOpis->toPlainText() != QStringLiteral("Sprawdzanie raportów kasowych..."))
             return;
-        if (++testow == 1)
+        if (++testow == 1) {
+            esc = true;
             poEtapach(3, [&] {
                 fixture::kliknijOknem(dlg.cmdSprawdz);
                 fixture::zamknijOknem(&glowne);
             });
+        }
     });
+    const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
+    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &) {
+        if (std::exchange(esc, false))
+            fixture::klawiszOknem(&dlg, Qt::Key_Escape);
+    };
     QVERIFY(fixture::kliknijOknem(dlg.cmdSprawdz));
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     QCOMPARE(testow, 1);
     QVERIFY(glowne.isVisible());
     QVERIFY(dlg.isVisible());
-    QCOMPARE(dlg.txtOpis->toPlainText(), QStringLiteral("Nie znaleziono nieprawidłowości."));
+    QCOMPARE(dlg.txtOpis->toPlainText(), QStringLiteral("Test został przerwany. Sprawdź rejestr ponownie."));
     QVERIFY(f.errors.shown.empty());
 }
 

@@ -230,6 +230,9 @@ std::optional<QString> Okna::tekst(QWidget *owner, const QString &title, const Q
     dlg.setTextValue(tekst);
     dlg.setOkButtonText(QStringLiteral("OK"));
     dlg.setCancelButtonText(QStringLiteral("Anuluj"));
+    // Wide enough for its whole caption beside the title bar's buttons, and
+    // for a name of some length.
+    dlg.setMinimumWidth(std::max(360, dlg.fontMetrics().horizontalAdvance(title) * 3 / 2 + 120));
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.textValue();
