@@ -55,6 +55,21 @@ private slots:
     void installedManualIsWhole();
 
 private:
+    // Opens the main window over the test's database and runs its menu
+    // command `command`; false when the command is not there to run.
+    bool polecenie(const QString &command)
+    {
+        if (!core::BaseConnect(m_env->databasePath(), m_env->password(), false, false))
+            return false;
+        m_mdi = new mdiMenu;
+        m_mdi->show();
+        QAction *item = m_mdi->menuCommand(command);
+        if (!item || !item->isEnabled())
+            return false;
+        item->trigger();
+        return true;
+    }
+
     std::optional<fixture::Zalogowany> m_zalogowany;   // the context of each test, put back after it
     std::unique_ptr<TestEnv> m_env;
     QPointer<mdiMenu> m_mdi;
@@ -111,12 +126,7 @@ void TstPomoc::commandsOpenTheInstalledManual()
 
     QVERIFY2(QFile::exists(QDir(kInstalled).filePath(file)), "CTest installs the manual before this test");
     QVERIFY(!QFile::exists(QDir(core::ProgramFolder()).filePath(QStringLiteral("Help"))));
-    QVERIFY(core::BaseConnect(m_env->databasePath(), m_env->password(), false, false));
-    m_mdi = new mdiMenu;
-    m_mdi->show();
-    QAction *item = m_mdi->menuCommand(command);
-    QVERIFY(item && item->isEnabled());
-    item->trigger();
+    QVERIFY(polecenie(command));
 
     QCOMPARE(m_shown, QStringList());
     QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(QDir(kInstalled).filePath(file))});
@@ -142,12 +152,7 @@ void TstPomoc::desktopWithoutOpenerSaysWhereTheManualIs()
     qputenv("PATH", QFile::encodeName(m_env->dir()));
     auto sciezka = qScopeGuard([&path] { qputenv("PATH", path); });
     QVERIFY(QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty());
-    QVERIFY(core::BaseConnect(m_env->databasePath(), m_env->password(), false, false));
-    m_mdi = new mdiMenu;
-    m_mdi->show();
-    QAction *item = m_mdi->menuCommand(command);
-    QVERIFY(item && item->isEnabled());
-    item->trigger();
+    QVERIFY(polecenie(command));
 
     QTRY_COMPARE(m_shown.size(), 1);
     QVERIFY2(m_shown.first().contains(QDir(kInstalled).filePath(file)), qPrintable(m_shown.first()));
@@ -183,12 +188,7 @@ void TstPomoc::failingOpenerIsTold()
     qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
     auto sciezka = qScopeGuard([&path] { qputenv("PATH", path); });
     core::RegWrite(core::ProgramKlucz, QStringLiteral("Strona internetowa"), QStringLiteral("https://www.firma.pl"));
-    QVERIFY(core::BaseConnect(m_env->databasePath(), m_env->password(), false, false));
-    m_mdi = new mdiMenu;
-    m_mdi->show();
-    QAction *item = m_mdi->menuCommand(command);
-    QVERIFY(item && item->isEnabled());
-    item->trigger();
+    QVERIFY(polecenie(command));
     QTRY_COMPARE_WITH_TIMEOUT(m_shown.size(), 1, 60000);
     QVERIFY2(m_shown.first().startsWith(core::ProgramTytul() + QStringLiteral(": ") + said), qPrintable(m_shown.first()));
     QVERIFY(QFile::exists(zapis));
