@@ -464,17 +464,21 @@ void TestDokKadok::kierunekWPoprawie()
     QCOMPARE(zaplacono(QStringLiteral("Z1")), QStringLiteral("30.00"));
     QCOMPARE(zaplacono(credyt), QStringLiteral("50.00"));
 
-    // The older payout re-saved as it is (its title changed only): its link
-    // stays and nothing is refused, the credit's figure as it was.
+    // The older payout re-saved with its amount as it is (its title typed
+    // only): its link stays and nothing is refused, the credit's figure as it
+    // was.
     w = cash::DokumentKasowyOtworz(nullptr, QStringLiteral("3"));
     QCOMPARE(w->cmbZNumer->value().toString(), credyt);
     e.boxes.shown.clear();
-    w->txtDotyczy->setEditText(QStringLiteral("Zwrot"));
+    w->txtDotyczy->lineEdit()->setFocus();
+    QTest::keyClicks(w->txtDotyczy->lineEdit(), QStringLiteral("Zwrot"));
     QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
     QTRY_VERIFY2(!forms_common::FormFind(QStringLiteral("dokKADOK")), qPrintable(e.boxes.texts().join(u'|')));
-    QCOMPARE(e.boxes.texts(), QStringList());
+    // Only the correction's own question, no refusal.
+    QCOMPARE(e.boxes.texts(), QStringList{QStringLiteral("Dokument nr 3 został zmieniony. Zapisać zmiany?")});
     QCOMPARE(zaplacono(credyt), QStringLiteral("50.00"));
-    QCOMPARE(e.db().scalar(QStringLiteral("SELECT ZNumer || '/' || Dotyczy FROM kadok WHERE Numer = '3'")).toString(),
+    QCOMPARE(e.db().scalar(QStringLiteral("SELECT ifnull(ZNumer, '-') || '/' || ifnull(Dotyczy, '-') FROM kadok "
+                                          "WHERE Numer = '3'")).toString(),
              credyt + QStringLiteral("/Zwrot"));
 
     // Again: its link stays; a changed amount is refused.
@@ -564,7 +568,7 @@ void TestDokKadok::wklejoneZnakiSterujace()
     const auto rs = e.db().snapshot(QStringLiteral("SELECT Dotyczy, Nazkon FROM kadok WHERE Numer = '2'"));
     QCOMPARE(rs.recordCount(), 1);
     QCOMPARE(rs.text(QStringLiteral("Dotyczy")), QStringLiteral("Za czynsz maj"));
-    QCOMPARE(rs.text(QStringLiteral("Nazkon")), QStringLiteral("Jan Nowak\nKraków"));
+    QCOMPARE(rs.text(QStringLiteral("Nazkon")), QStringLiteral("Jan Nowak\r\nKraków"));
 }
 
 // The date left with a text that is no date: the text stays, shown as

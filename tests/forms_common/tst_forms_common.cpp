@@ -388,7 +388,7 @@ void TstFormsCommon::recordWriteCleansText()
     core::RecordInsert(db, "dboso", Record{{"Indoso", "AB"}, {"Imie", typed}, {"Aktywny", 1}, {"Admin", 0}});
     const QString jedna = core::PoleWielowierszowe(table, field) ? QString() : stored;
     if (!jedna.isEmpty()) {
-        QCOMPARE(db.scalar("SELECT nazwa FROM swgko").toString(), jedna);
+        QCOMPARE(db.scalar("SELECT nazwa FROM swgko ORDER BY rowid DESC LIMIT 1").toString(), jedna);
         QCOMPARE(db.scalar("SELECT Imie FROM dboso WHERE Indoso = 'AB'").toString(), jedna);
     }
 }

@@ -21,6 +21,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 using namespace registers;
 using platform::Money;
@@ -772,9 +773,15 @@ void TstSpojnosc::inputDuringTheLastStretch()
         }
     });
     const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
+    // Esc as the window system hands it over, met by the hold as the step
+    // lets the screen catch up (a key sent through QTest would also run the
+    // event loop here, outside the work's catching up).
     forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &) {
-        if (std::exchange(esc, false))
-            fixture::klawiszOknem(&dlg, Qt::Key_Escape);
+        if (!std::exchange(esc, false))
+            return;
+        QKeyEvent klawisz(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&klawisz);
+        QApplication::instance()->notify(dlg.windowHandle(), &klawisz);
     };
     QVERIFY(fixture::kliknijOknem(dlg.cmdSprawdz));
     for (int i = 0; i < 5; ++i)

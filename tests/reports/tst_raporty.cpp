@@ -683,7 +683,7 @@ void TstRaporty::logoPoPrawejNaDokumencie()
             }
             for (const char *linia : {"nagRap1", "nagRap2", "nagRap3"}) {
                 const ReportObject *o = r.object(k.isEmpty() ? QString::fromLatin1(linia)
-                                                             : QString::fromLatin1(linia).replace(u"nagRap", u"nagRap2"));
+                                                             : QString::fromLatin1(linia).replace(QStringLiteral("nagRap"), QStringLiteral("nagRap2")));
                 QVERIFY(o);
                 QVERIFY2(o->left + o->width <= logo->left + 60, qPrintable(QString::fromLatin1(projekt) + u' ' + linia));
             }
