@@ -37,6 +37,14 @@ using platform::controls::WolClick;
 
 namespace {
 
+// The settings of an active entry, or the note of an inactive one, in the
+// one place both share.
+void ustawieniaLubUwaga(QWidget *ustawienia, QWidget *uwaga, bool aktywna)
+{
+    if (auto *stos = qobject_cast<QStackedLayout *>(uwaga->parentWidget()->layout()))
+        stos->setCurrentWidget(aktywna ? ustawienia : uwaga);
+}
+
 constexpr int kSciezka = Qt::UserRole;
 constexpr int kKlucz = Qt::UserRole + 1;
 
@@ -79,8 +87,7 @@ dlgBazaRejestr::dlgBazaRejestr(QWidget *parent)
     UstawieniaOdczyt();
     m_wstrzymaj = false;
     if (QListWidgetItem *it = biezacy()) {
-        labNieAktywna->setVisible(it->checkState() != Qt::Checked);
-        tabWlas->setVisible(it->checkState() == Qt::Checked);
+        ustawieniaLubUwaga(tabWlas, labNieAktywna, it->checkState() == Qt::Checked);
         ProgramyBazyPokaz(it->data(kSciezka).toString());
     }
 }
@@ -94,7 +101,9 @@ void dlgBazaRejestr::zbuduj()
 
     auto *prawa = new QVBoxLayout;
     auto *stos = new QWidget(this);
-    auto *stosUklad = new QVBoxLayout(stos);
+    // The tabs and the note take one place of one size: the dialog keeps
+    // its size whichever of them shows.
+    auto *stosUklad = new QStackedLayout(stos);
     stosUklad->setContentsMargins(0, 0, 0, 0);
     tabWlas = new QTabWidget(stos);
     tabWlas->setObjectName(QStringLiteral("tabWlas"));
@@ -406,8 +415,7 @@ void dlgBazaRejestr::ReplikaUstaw()
 void dlgBazaRejestr::wybrany(QListWidgetItem *item)
 {
     const bool aktywna = item && item->checkState() == Qt::Checked;
-    tabWlas->setVisible(aktywna);
-    labNieAktywna->setVisible(!aktywna);
+    ustawieniaLubUwaga(tabWlas, labNieAktywna, aktywna);
     UstawieniaZapis();
     UstawieniaOdczyt();
     if (item)
@@ -422,11 +430,8 @@ void dlgBazaRejestr::zaznaczony(QListWidgetItem *item)
     if (core::RegKeyExists(klucz))
         core::RegWrite(klucz, QStringLiteral("Aktywna"),
                        item->checkState() == Qt::Checked ? QStringLiteral("1") : QStringLiteral("0"));
-    if (item == biezacy()) {
-        const bool aktywna = item->checkState() == Qt::Checked;
-        tabWlas->setVisible(aktywna);
-        labNieAktywna->setVisible(!aktywna);
-    }
+    // The settings shown stay with the entry they were read from; the note
+    // replaces them when an entry is selected.
 }
 
 void dlgBazaRejestr::ProgramyBazyPokaz(const QString &path)
@@ -486,7 +491,7 @@ QString dlgBazaRejestr::BazaWskaz()
                                          core::PlikiBazy());
     if (path.isEmpty())
         return QString();
-    if (const QString zla = core::NazwaZnakiFormatuBlad(NazwaBazy(path)); !zla.isEmpty()) {
+    if (const QString zla = core::NazwaBazyBlad(NazwaBazy(path)); !zla.isEmpty()) {
         ask.komunikat(core::MessageBox::Information, core::ProgramTytul(), zla);
         return QString();
     }
@@ -577,8 +582,7 @@ void dlgBazaRejestr::cmdUsun_Click()
     m_wstrzymaj = false;
     if (QListWidgetItem *now = biezacy()) {
         const bool aktywna = now->checkState() == Qt::Checked;
-        tabWlas->setVisible(aktywna);
-        labNieAktywna->setVisible(!aktywna);
+        ustawieniaLubUwaga(tabWlas, labNieAktywna, aktywna);
         ProgramyBazyPokaz(now->data(kSciezka).toString());
     } else {
         lstProgramy->clear();

@@ -386,7 +386,11 @@ void dlgImport::SymulacjaImportu()
             gridSym->setRowCount(pokaz);
             for (int r = 0; r < pokaz; ++r) {
                 const WierszImportu &w = m_symulacja.wiersze[std::size_t(r)];
-                gridSym->setItem(r, 0, new QTableWidgetItem(QString::number(w.linia)));
+                // The grid numbers the rows it takes, 1 to n; the file's line
+                // (which the rejected rows name) is the number's tip.
+                auto *numer = new QTableWidgetItem(QString::number(r + 1));
+                numer->setToolTip(QStringLiteral("Wiersz pliku: %1").arg(w.linia));
+                gridSym->setItem(r, 0, numer);
                 for (int c = 0; c < kPolImportu; ++c)
                     gridSym->setItem(r, c + 1, new QTableWidgetItem(w.pole(c)));
             }

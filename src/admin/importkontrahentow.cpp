@@ -503,7 +503,7 @@ int ImportKontrahentow(Database &db, const std::vector<WierszImportu> &wiersze, 
         rekord.emplace_back(QStringLiteral("Datazap"), teraz);
         if (!insert)
             insert.emplace(db.prepare(core::RecordInsertSql(QStringLiteral("swkon"), rekord)));
-        core::RecordInsert(*insert, rekord);
+        core::RecordInsert(*insert, QStringLiteral("swkon"), rekord);
         ++zapisane;
         if (postep && zapisane % 500 == 0 && !postep(zapisane))
             throw ImportOdmowa{QStringLiteral("Import przerwany. Żaden kontrahent nie został zapisany.")};

@@ -191,24 +191,6 @@ QString ZRozszerzeniem(const QString &fileName)
     return fileName + QStringLiteral(".mdb");
 }
 
-QString NazwaBazyBlad(const QString &nazwa)
-{
-    if (nazwa.trimmed().isEmpty())
-        return QStringLiteral("Podaj nazwę bazy danych.");
-    static const QString zakazane = QStringLiteral("\\/:*?\"<>|");
-    for (const QChar c : nazwa)
-        if (zakazane.contains(c) || c.unicode() < 32 || c.unicode() == 127)
-            return QStringLiteral("Nazwa bazy danych nie może zawierać znaków \\ / : * ? \" < > | ani znaków "
-                                  "sterujących.");
-    if (const QString blad = core::NazwaZnakiFormatuBlad(nazwa); !blad.isEmpty())
-        return blad;
-    if (nazwa.front().isSpace() || nazwa.back().isSpace() || nazwa.front() == u'.' || nazwa.back() == u'.')
-        return QStringLiteral("Nazwa bazy danych nie może zaczynać się ani kończyć odstępem lub kropką.");
-    if (nazwa.size() > 200)
-        return QStringLiteral("Nazwa bazy danych jest za długa.");
-    return QString();
-}
-
 QString KopiaBiezaca(const QString &folder, const QString &nazwa)
 {
     return QDir(folder).filePath(QStringLiteral("Kopia ") + core::TekstBezZnakowFormatu(nazwa) + QStringLiteral(".mdb"));

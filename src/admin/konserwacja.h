@@ -17,6 +17,7 @@
 // the database combo shows, with the password, read-only flag and user of
 // its entry in core::BazaLista.
 
+#include "core/record.h"
 #include "platform/db/uselock.h"
 
 #include <QDateTime>
@@ -59,14 +60,9 @@ bool TenSamPlik(const QString &a, const QString &b);
 // A chosen file name with the extension ".mdb": a name ending in ".mdb" in
 // any case gets it in small letters, any other gets it appended.
 QString ZRozszerzeniem(const QString &fileName);
-// Why `nazwa` cannot name a database file ("" when it can): empty, a path
-// separator or one of \ / : * ? " < > |, a control character, a format
-// character (core::TekstBezZnakowFormatu would take it out), a leading or
-// trailing blank or dot. Every name the user gives a company file (the
-// rename) is checked by it, a file chosen for "Zapisz jako", for the handy
-// list or by "Otwórz" by core::NazwaZnakiFormatuBlad; the copies' names are
-// built from the name without format characters.
-QString NazwaBazyBlad(const QString &nazwa);
+// The one rule of a company file's name (core::NazwaBazyBlad); the copies'
+// names are built from the name without format characters.
+using core::NazwaBazyBlad;
 // The current copy and the daily copy of the backup folder.
 QString KopiaBiezaca(const QString &folder, const QString &nazwa);
 QString KopiaDzienna(const QString &folder, const QString &nazwa, const QDate &dzien);

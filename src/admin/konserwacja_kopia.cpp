@@ -160,7 +160,7 @@ void BaseSaveAs(const QString &path, Rozmowa &ask)
         return;
     cel = QDir(fi.absolutePath()).absoluteFilePath(ZRozszerzeniem(cel));
     const QString tytul = core::ProgramTytul();
-    if (const QString zla = core::NazwaZnakiFormatuBlad(NazwaBazy(cel)); !zla.isEmpty()) {
+    if (const QString zla = core::NazwaBazyBlad(NazwaBazy(cel)); !zla.isEmpty()) {
         ask.komunikat(core::MessageBox::Information, tytul, zla);
         return;
     }

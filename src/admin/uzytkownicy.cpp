@@ -13,11 +13,14 @@ namespace {
 const QString kOstatniAdmin = QStringLiteral(
     "Baza danych musi posiadać przynajmniej jednego użytkownika z uprawnieniami administratora. ");
 
-// A typed text as stored: without format characters, empty as Null.
-QVariant tekst(const QString &t)
+// The user's typed data as a record of dboso.
+core::Record daneUzytkownika(const Uzytkownik &u)
 {
-    const QString czysty = core::TekstBezZnakowFormatu(t);
-    return czysty.isEmpty() ? QVariant() : QVariant(czysty);
+    return {
+        {QStringLiteral("Nazwisko"), core::TextToRst(u.nazwisko)}, {QStringLiteral("Imie"), core::TextToRst(u.imie)},
+        {QStringLiteral("Aktywny"), u.aktywny ? 1 : 0},  {QStringLiteral("Admin"), u.admin ? 1 : 0},
+        {QStringLiteral("Telefon"), core::TextToRst(u.telefon)},   {QStringLiteral("Email"), core::TextToRst(u.email)},
+    };
 }
 
 bool innyAdministrator(Database &db, const QString &id)
@@ -109,17 +112,14 @@ void UzytkownikZapisz(Database &db, const Uzytkownik &u, bool nowy)
         if (db.scalar(QStringLiteral("SELECT count(*) FROM dboso WHERE Indoso = ?"), {id}).toLongLong() > 0)
             throw UzytkownikOdmowa(
                 QStringLiteral("Użytkownik o symbolu %1 już istnieje. Podaj inny symbol.").arg(id));
-        db.execute(QStringLiteral("INSERT INTO dboso (Indoso, Nazwisko, Imie, Aktywny, Admin, Telefon, Email) "
-                                  "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                   {id, tekst(u.nazwisko), tekst(u.imie), u.aktywny ? 1 : 0, u.admin ? 1 : 0, tekst(u.telefon),
-                    tekst(u.email)});
+        core::Record r{{QStringLiteral("Indoso"), id}};
+        const core::Record dane = daneUzytkownika(u);
+        r.insert(r.end(), dane.begin(), dane.end());
+        core::RecordInsert(db, QStringLiteral("dboso"), r);
     } else {
         if ((!u.aktywny || !u.admin) && !innyAdministrator(db, u.id))
             throw UzytkownikOdmowa(kOstatniAdmin + QStringLiteral("Dane nie mogą zostać zmienione."));
-        if (db.execute(QStringLiteral("UPDATE dboso SET Nazwisko = ?, Imie = ?, Aktywny = ?, Admin = ?, Telefon = ?, "
-                                      "Email = ? WHERE Indoso = ?"),
-                       {tekst(u.nazwisko), tekst(u.imie), u.aktywny ? 1 : 0, u.admin ? 1 : 0, tekst(u.telefon),
-                        tekst(u.email), u.id})
+        if (core::RecordUpdate(db, QStringLiteral("dboso"), daneUzytkownika(u), QStringLiteral("Indoso = ?"), {u.id})
             == 0)
             throw UzytkownikOdmowa(
                 QStringLiteral("Użytkownik %1 został w międzyczasie usunięty przez innego użytkownika.").arg(u.id));

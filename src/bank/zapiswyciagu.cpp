@@ -336,7 +336,7 @@ Przebieg zapiszWTransakcji(Database &db, const WyciagBankowy &w, const RejestrBa
             return {cash::Odmowa{core::MessageBox::Information, brakPozycji}, Wynik::PolePozycje, nr};
         if (i == 0)
             wstawPozycje = db.prepare(core::RecordInsertSql(kBapoz, r));
-        core::RecordInsert(wstawPozycje, r);
+        core::RecordInsert(wstawPozycje, kBapoz, r);
     }
 
     // Every document an old or a new line settles, once, now that the

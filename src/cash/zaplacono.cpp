@@ -127,8 +127,14 @@ Money Pozostalo(const QString &rodzaj, Money wartosc, Money zaplacono)
 QString PozostaloSql(const QString &rodzaj, const QString &wartosc, const QString &zaplacono)
 {
     // The connection's own function, which works it out by Pozostalo itself;
-    // a sale's negative value is the one paid back.
-    return QStringLiteral("Pozostalo(%1, %2, %3 = '%4')").arg(wartosc, zaplacono, rodzaj, kSprzedaz);
+    // the negative value paid back is that of a kind paid by receipts, as
+    // the table of settled kinds says (a kind in any case).
+    QStringList wplatami;
+    for (const QString &k : {kSprzedaz, kZakup, kUmowa})
+        if (rozliczany(k)->wplaty)
+            wplatami << platform::db::sqlQuote(k);
+    return QStringLiteral("Pozostalo(%1, %2, %3 COLLATE NOCASE IN (%4))")
+        .arg(wartosc, zaplacono, rodzaj, wplatami.join(QStringLiteral(", ")));
 }
 
 QString DoZaplatySql(const QString &pozostalo)
@@ -239,9 +245,12 @@ ZgodaRozliczenia ZgodaNaRozliczenie(Database &db, const QVariant &rodzaj, const 
                               .arg(z->dokument, kwotaTekst(pozostalo), figury));
         return ZgodaRozliczenia::Odmowa;
     }
+    // Beyond what is due: the rows pay towards the document (they lessen
+    // what is left on it) and leave it below zero, both told by the one rule
+    // of what is left, in the document's own direction.
     const Money poZapisie = z->zaplaconoPrzy(z->powiazane - z->zastepowane + kwota);
-    const bool ponad = z->wartosc < Money() ? kwota < Money() && poZapisie < z->wartosc
-                                            : kwota > Money() && poZapisie > z->wartosc;
+    const bool ponad = Pozostalo(z->rodzaj, z->wartosc, kwota) < Pozostalo(z->rodzaj, z->wartosc, Money())
+        && Pozostalo(z->rodzaj, z->wartosc, poZapisie) < Money();
     if (!ponad)
         return ZgodaRozliczenia::Tak;
     const QString pytanie = QStringLiteral("Kwota %1 przekracza kwotę pozostałą do zapłaty za dokument %2: %3 %4. "

@@ -1,6 +1,7 @@
 #include "core/basepar.h"
 
 #include "core/errorreport.h"
+#include "core/record.h"
 #include "platform/db/database.h"
 
 namespace core {
@@ -22,7 +23,8 @@ bool BaseParSave(platform::db::Database &db, const QString &name, const QString 
 {
     try {
         const QString n = name.left(kNazwaMax);
-        const QString v = stored(value.left(kWartoscMax));
+        const QVariant v = WartoscDoZapisu(QStringLiteral("dbpar"), QStringLiteral("wartosc"),
+                                           stored(value.left(kWartoscMax)));
         if (db.execute(QStringLiteral("UPDATE dbpar SET wartosc = ? WHERE Indpar = ?"), {v, n}) == 0)
             db.execute(QStringLiteral("INSERT INTO dbpar (Indpar, wartosc) VALUES (?, ?)"), {n, v});
         return true;

@@ -46,24 +46,26 @@ void MailBladWyslij(const QString &numer, const QString &zrodlo, const QString &
         const QString v = ProgramWersja();
         Message m;
         m.to = AdresBledow;
-        const platform::mail::Failure nieOtwarty = gdziePisac(t, QStringLiteral("opis błędu"), AdresBledow);
+        // Channel "1" names its body field "Body"; every channel has its own
+        // subject and body, and all go out the same way.
+        QString poleTresci = QStringLiteral("body");
         if (BezMapi == QLatin1String("1")) {
             m.subject = QStringLiteral("Błąd programu ") + t + QStringLiteral(" wersja ") + v;
             m.body = QStringLiteral("(Nie kasować) :  ") + QStringLiteral("   Numer: ") + n
                 + QStringLiteral("   Źródło: ") + s + QStringLiteral("   Opis1: ") + p
                 + QStringLiteral("   Opis2: ") + d;
-            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("Body"), nieOtwarty);
+            poleTresci = QStringLiteral("Body");
         } else if (BezMapi == QLatin1String("2") || BezMapi == QLatin1String("3")) {
             m.subject = QStringLiteral("Błąd programu ") + t + QStringLiteral(" wersja ") + v;
             m.body = reportLines(n, s, p, d).join(kCrLf);
-            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("body"), nieOtwarty);
         } else {
             m.subject = QStringLiteral("Błąd programu ") + t + QStringLiteral(" v.") + v;
             QStringList lines{QStringLiteral("(>tutaj wpisz okoliczności wystąpienia błędu<)"), QString(), QString()};
             lines << reportLines(n, s, p, d);
             m.body = lines.join(kCrLf) + kCrLf;
-            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("body"), nieOtwarty);
         }
+        platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), poleTresci,
+                                gdziePisac(t, QStringLiteral("opis błędu"), AdresBledow));
     } catch (...) {
         // A mail that cannot be prepared leaves the dialog as it was.
         ErrorLog(QStringLiteral("MailBladWyslij"));
@@ -77,19 +79,17 @@ void MailPytanie()
         const QString v = ProgramWersja();
         Message m;
         m.to = AdresPytan;
-        const platform::mail::Failure nieOtwarty = gdziePisac(t, QStringLiteral("pytanie"), AdresPytan);
         if (BezMapi == QLatin1String("1")) {
             m.subject = QStringLiteral("Pytanie ") + t + QStringLiteral(" wersja ") + v;
-            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("body"), nieOtwarty);
         } else if (BezMapi == QLatin1String("2") || BezMapi == QLatin1String("3")) {
             m.subject = QStringLiteral("Pytanie ZNK ") + t + QStringLiteral(" wersja ") + v;
             m.body = QStringLiteral("<Tutaj wpisz treść pytania>");
-            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("body"), nieOtwarty);
         } else {
             m.toName = QStringLiteral("Zenkor (Wolvar Software)");
             m.subject = QStringLiteral("Pytanie ZNK ") + t + QStringLiteral(" wersja ") + v;
-            platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("body"), nieOtwarty);
         }
+        platform::mail::compose(m, platform::mail::routeForSetting(BezMapi), QStringLiteral("body"),
+                                gdziePisac(t, QStringLiteral("pytanie"), AdresPytan));
     } catch (...) {
         ErrorLog(QStringLiteral("MailPytanie"));
     }

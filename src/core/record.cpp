@@ -46,12 +46,12 @@ QStringList nazwyPol(const Record &record)
     return nazwy;
 }
 
-QVariantList wartosci(const Record &record)
+QVariantList wartosci(const QString &table, const Record &record)
 {
     QVariantList w;
     w.reserve(qsizetype(record.size()));
     for (const auto &pole : record)
-        w << WartoscDoZapisu(pole.second);
+        w << WartoscDoZapisu(table, pole.first, pole.second);
     return w;
 }
 
@@ -103,24 +103,48 @@ QString TekstBezZnakowSterujacych(const QString &text, bool wiersze)
     return out;
 }
 
-QString NazwaZnakiFormatuBlad(const QString &nazwa)
+QString NazwaBazyBlad(const QString &nazwa)
 {
+    if (nazwa.trimmed().isEmpty())
+        return QStringLiteral("Podaj nazwę bazy danych.");
+    static const QString zakazane = QStringLiteral("\\/:*?\"<>|");
+    for (const QChar c : nazwa)
+        if (zakazane.contains(c) || c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            return QStringLiteral("Nazwa bazy danych nie może zawierać znaków \\ / : * ? \" < > | ani znaków "
+                                  "sterujących.");
     // Unseen characters that change how the name reads ("Faktura" U+202E
     // "fdp.exe" shows as "Fakturaexe.pdf"): the name is refused whole rather
     // than stored as something else than the user sees.
-    if (TekstBezZnakowFormatu(nazwa) == nazwa)
-        return QString();
-    return QStringLiteral("Nazwa bazy danych nie może zawierać niewidocznych znaków formatujących (np. znaków "
-                          "zmiany kierunku tekstu). Wpisz nazwę ponownie.");
+    if (TekstBezZnakowFormatu(nazwa) != nazwa)
+        return QStringLiteral("Nazwa bazy danych nie może zawierać niewidocznych znaków formatujących (np. znaków "
+                              "zmiany kierunku tekstu). Wpisz nazwę ponownie.");
+    if (nazwa.front().isSpace() || nazwa.back().isSpace() || nazwa.front() == u'.' || nazwa.back() == u'.')
+        return QStringLiteral("Nazwa bazy danych nie może zaczynać się ani kończyć odstępem lub kropką.");
+    if (nazwa.size() > 200)
+        return QStringLiteral("Nazwa bazy danych jest za długa.");
+    return QString();
 }
 
-QVariant WartoscDoZapisu(const QVariant &value)
+bool PoleWielowierszowe(const QString &table, const QString &field)
+{
+    // The fields typed in a box of several lines: a payer's name and
+    // address, notes, a transfer's title (four lines), the company's name.
+    static const QStringList wielowierszowe{
+        QStringLiteral("kadok.nazkon"), QStringLiteral("karap.uwagi"), QStringLiteral("badok.uwagi"),
+        QStringLiteral("bapoz.nazkon"), QStringLiteral("bapoz.uwagi"), QStringLiteral("bapbk.tytulem"),
+        QStringLiteral("dbfir.nazwa"),  QStringLiteral("swkon.nazwa"), QStringLiteral("swkon.uwagi"),
+        QStringLiteral("swbio.uwagi"),
+    };
+    return wielowierszowe.contains(table.toLower() + u'.' + field.toLower());
+}
+
+QVariant WartoscDoZapisu(const QString &table, const QString &field, const QVariant &value)
 {
     if (value.typeId() != QMetaType::QString)
         return value;
     const QString text = value.toString();
-    const QString czysty = TekstBezZnakowFormatu(text);
-    return czysty.size() == text.size() ? value : QVariant(czysty);
+    const QString wynik = TekstBezZnakowSterujacych(text, PoleWielowierszowe(table, field));
+    return wynik == text ? value : QVariant(wynik);
 }
 
 QString SqlName(const QString &name)
@@ -145,16 +169,16 @@ QString RecordInsertSql(const QString &table, const Record &record)
 
 qint64 RecordInsert(Database &db, const QString &table, const Record &record)
 {
-    db.execute(RecordInsertSql(table, record), wartosci(record));
+    db.execute(RecordInsertSql(table, record), wartosci(table, record));
     return db.lastInsertId();
 }
 
-void RecordInsert(platform::db::Statement &insert, const Record &record)
+void RecordInsert(platform::db::Statement &insert, const QString &table, const Record &record)
 {
     insert.reset();
     int i = 1;
     for (const auto &pole : record)
-        insert.bind(i++, WartoscDoZapisu(pole.second));
+        insert.bind(i++, WartoscDoZapisu(table, pole.first, pole.second));
     insert.exec();
 }
 
@@ -162,7 +186,7 @@ int RecordUpdate(Database &db, const QString &table, const Record &record, const
                  const QVariantList &whereParams)
 {
     const QStringList pola = nazwyPol(record);
-    QVariantList params = wartosci(record);
+    QVariantList params = wartosci(table, record);
     params << whereParams;
     return db.execute(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
                           .arg(SqlName(table), pola.join(QStringLiteral(" = ?, ")), where),
@@ -178,7 +202,8 @@ QString RstCheckOpisEtykiety(Database &db, const Record &record, const QString &
                              const QHash<QString, QString> &etykiety)
 {
     const platform::db::TableInfo &info = db.tableInfo(table.toLower());
-    for (const auto &[name, value] : record) {
+    for (const auto &[name, wpisana] : record) {
+        const QVariant value = WartoscDoZapisu(table, name, wpisana);
         const platform::db::FieldInfo *f = info.field(name);
         if (!f)
             throw ProgramError(blad::NieprawidlowyArgument,

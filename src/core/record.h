@@ -34,13 +34,24 @@ QString TekstBezZnakowFormatu(const QString &text);
 // see and a printout or a bank file would carry. A tab and a line end
 // become a blank; a box of several lines (`wiersze`) keeps its line ends.
 QString TekstBezZnakowSterujacych(const QString &text, bool wiersze = false);
-// Why the company file name `nazwa` cannot be taken ("" when it can): it
-// holds a format character, which TekstBezZnakowFormatu would take out, so
-// the name would be stored and shown as something else than the file's.
-QString NazwaZnakiFormatuBlad(const QString &nazwa);
-// A value as it is written: a text without format characters, anything
-// else unchanged. Every record write below passes its values through it.
-QVariant WartoscDoZapisu(const QVariant &value);
+// Why `nazwa` (without its extension) cannot name a company file ("" when
+// it can): empty, a path separator or one of \ / : * ? " < > |, a control
+// character, a format character (TekstBezZnakowFormatu would take it out),
+// a leading or trailing blank or dot, longer than 200 characters. Every
+// name the program takes for a company file passes it: a name given to it
+// (the rename, "Zapisz jako") and a file chosen to open or to put on the
+// handy list, so that a name is never shown or stored otherwise than the
+// file is called.
+QString NazwaBazyBlad(const QString &nazwa);
+// Whether `field` of `table` (names in any case) holds a text of several
+// lines, typed in a box of several lines: its line ends are kept when it is
+// stored. Every other text field holds one line.
+bool PoleWielowierszowe(const QString &table, const QString &field);
+// A value as it is written to `field` of `table`: a text as
+// TekstBezZnakowSterujacych leaves it (line ends kept in a field of several
+// lines), anything else unchanged. Every record write below passes its
+// values through it, and RstCheck checks the values it gives.
+QVariant WartoscDoZapisu(const QString &table, const QString &field, const QVariant &value);
 
 // A record about to be written, as field names and values in field order.
 using Record = std::vector<std::pair<QString, QVariant>>;
@@ -80,9 +91,9 @@ QString SqlName(const QString &name);
 QString RecordInsertSql(const QString &table, const Record &record);
 // Adds the record to `table` as a new row; the new row's rowid.
 qint64 RecordInsert(platform::db::Database &db, const QString &table, const Record &record);
-// Runs a statement prepared from RecordInsertSql again with the values of
-// `record`, which has the same fields in the same order.
-void RecordInsert(platform::db::Statement &insert, const Record &record);
+// Runs a statement prepared from RecordInsertSql(table, ...) again with the
+// values of `record`, which has the same fields in the same order.
+void RecordInsert(platform::db::Statement &insert, const QString &table, const Record &record);
 // Sets the record's fields in the rows of `table` that `where` selects (an
 // SQL condition with '?' parameters, bound to `whereParams` after the
 // record's values); the number of rows changed.

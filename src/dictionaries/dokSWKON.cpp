@@ -18,10 +18,11 @@
 #include "platform/controls/wollist.h"
 #include "platform/controls/wolmultitext.h"
 #include "platform/db/database.h"
+#include "platform/shell/shell.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDesktopServices>
+#include <QPointer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -42,9 +43,6 @@ using platform::db::Database;
 
 std::function<void(const QString &, QWidget *)> dokSWKON::slownikPokaz = [](const QString &nazwa, QWidget *owner) {
     SlownikPokazModalnie(nazwa, owner);
-};
-std::function<bool(const QUrl &)> dokSWKON::otworzAdres = [](const QUrl &url) {
-    return QDesktopServices::openUrl(url);
 };
 
 namespace {
@@ -571,9 +569,15 @@ void dokSWKON::txtWww_Click()
                                 + txtWww->text().trimmed());
         return;
     }
-    if (!otworzAdres || !otworzAdres(QUrl::fromEncoded(adres->toLatin1(), QUrl::StrictMode)))
-        rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(),
-                            QStringLiteral("Nie można otworzyć strony: ") + *adres);
+    // The desktop's answer comes when it comes; the window may be gone by then.
+    const QPointer<dokSWKON> okno(this);
+    const QString tekst = QStringLiteral("Nie można otworzyć strony: ") + *adres;
+    platform::shell::openUrl(QUrl::fromEncoded(adres->toLatin1(), QUrl::StrictMode), [okno, tekst] {
+        if (okno)
+            okno->rozmowa().komunikat(core::MessageBox::Warning, core::ProgramTytul(), tekst);
+        else
+            core::Komunikat(nullptr, core::MessageBox::Warning, core::ProgramTytul(), tekst);
+    });
 }
 
 // ---- Representatives panel --------------------------------------------------

@@ -44,8 +44,6 @@ public:
     // Opens a dictionary window ("sloSWGKO", "sloSWFPL", "sloSWDNI")
     // modally over the editor.
     static std::function<void(const QString &nazwa, QWidget *owner)> slownikPokaz;
-    // Opens a web address (QDesktopServices by default); false when nothing opened.
-    static std::function<bool(const QUrl &)> otworzAdres;
 
     // The loaded editor, or nullptr.
     static dokSWKON *zaladowany();

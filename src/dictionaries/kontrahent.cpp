@@ -26,11 +26,11 @@ using platform::db::Transaction;
 
 namespace {
 
-// A typed text as stored: without control characters (a box of several
-// lines, `wiersze`, keeps its line ends), the empty text as Null.
-QVariant tekst(const QString &s, bool wiersze = false)
+// A typed text as stored (the record write cleans it), the empty text as
+// Null.
+QVariant tekst(const QString &s)
 {
-    return TextToRst(core::TekstBezZnakowSterujacych(s, wiersze));
+    return TextToRst(s);
 }
 
 // The stamp every written row carries.
@@ -97,7 +97,7 @@ Record KontrahentRekord(const KontrahentDraft &d)
         {QStringLiteral("Indfpl"), d.indfpl.isNull() ? QVariant() : QVariant(d.indfpl.toLongLong())},
         {QStringLiteral("SymIde"), symIde},
         {QStringLiteral("NumIde"), tekst(d.numIde)},
-        {QStringLiteral("Nazwa"), tekst(d.nazwa, true)},
+        {QStringLiteral("Nazwa"), tekst(d.nazwa)},
         {QStringLiteral("Skrot"), tekst(d.skrot)},
         {QStringLiteral("Kod"), tekst(d.kod)},
         {QStringLiteral("Miejscowosc"), tekst(d.miejscowosc)},
@@ -116,7 +116,7 @@ Record KontrahentRekord(const KontrahentDraft &d)
         {QStringLiteral("Faks"), tekst(d.faks)},
         {QStringLiteral("Www"), tekst(d.www)},
         {QStringLiteral("Email"), tekst(d.email)},
-        {QStringLiteral("Uwagi"), tekst(d.uwagi, true)},
+        {QStringLiteral("Uwagi"), tekst(d.uwagi)},
     };
 }
 

@@ -1,5 +1,6 @@
 #include "dictionaries/sloSWRCH.h"
 
+#include "core/record.h"
 #include "core/kontekst.h"
 #include "core/programsettings.h"
 #include "core/rachunki.h"
@@ -52,7 +53,7 @@ QString PytanieRachunekWlasny(const QString &numer)
     return QStringLiteral("Numer rachunku bankowego (%1) ma nieprawidłowe cyfry kontrolne lub niewłaściwą liczbę "
                           "cyfr. Numer ten będzie drukowany na przelewach jako rachunek zleceniodawcy.\n\n"
                           "[Tak] - zapisanie rachunku\n[Nie] - powrót do poprawy")
-        .arg(numer.simplified());
+        .arg(core::TekstBezZnakowSterujacych(numer).simplified());
 }
 
 bool sloSWRCH::zapisPotwierdzony()

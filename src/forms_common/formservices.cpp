@@ -388,9 +388,16 @@ void ControlEnable(QWidget *control, bool enable)
             back = SystemColor(colour);
     }
     const QColor text = app.color(QPalette::Active, QPalette::Text);
+    // A list that only chooses shows its face in the button colour: a
+    // disabled one takes the background colour there, as a box does.
+    const bool lista = qobject_cast<QComboBox *>(control) && !static_cast<QComboBox *>(control)->isEditable();
     for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         p.setColor(g, QPalette::Base, g == QPalette::Disabled ? back : app.color(g, QPalette::Base));
         p.setColor(g, QPalette::Text, text);
+        if (lista) {
+            p.setColor(g, QPalette::Button, g == QPalette::Disabled ? back : app.color(g, QPalette::Button));
+            p.setColor(g, QPalette::ButtonText, app.color(QPalette::Active, QPalette::ButtonText));
+        }
     }
     control->setPalette(p);
     control->setFocusPolicy(enable ? Qt::StrongFocus : Qt::NoFocus);

@@ -114,7 +114,7 @@ void frmAbout::labInternet_Click()
 {
     core::Klepsydra hourglass;
     try {
-        platform::shell::openWebPage(labInternet->toolTip());
+        forms_common::StronaOtworz(this, labInternet->toolTip());
     } catch (...) {
         core::ErrorLog(QStringLiteral("frmAbout::labInternet_Click"));
     }

@@ -281,22 +281,23 @@ void GridPopupMenu(const QString &kind, int button, int y, QWidget *window, QTab
                 const int current = rozGrid->currentIndex().row();
                 if (current >= 0)
                     rodzaj = rozGrid->model()->index(current, 0).data().toString();
+                // The settled row's own direction; a row of a list that
+                // does not say is paid out unless it is a sale.
                 if (auto *roz = qobject_cast<cash::karKAROZ *>(child))
                     przelewem = roz->Biezacy().przelewem();
+                else
+                    przelewem = rodzaj != cash::kSprzedaz;
             } catch (...) {
                 core::ErrorLog(QStringLiteral("GridPopupMenu"));
             }
-            const bool sprzedaz = rodzaj == QLatin1String("SPR");
+            const bool sprzedaz = rodzaj == cash::kSprzedaz;
             QAction *kasa = item(*mdi, "mnuRSKasa");
             QAction *bank = item(*mdi, "mnuRSBank");
-            if (sprzedaz) {
-                kasa->setText(QStringLiteral("Przyjmij gotówkę..."));
-                // A correction's refund goes out by transfer too.
-                show(*mdi, {"mnuRSPrzelew", "mnuRSSep11"}, przelewem);
-            } else {
-                kasa->setText(QStringLiteral("Wypłać z kasy..."));
-                show(*mdi, {"mnuRSPrzelew"}, true);
-            }
+            kasa->setText(sprzedaz ? QStringLiteral("Przyjmij gotówkę...") : QStringLiteral("Wypłać z kasy..."));
+            // A transfer is offered for what is paid out only: a purchase,
+            // a contract bill, a sales correction's refund; never for a
+            // credit (a supplier's credit note), which is received.
+            show(*mdi, {"mnuRSPrzelew", "mnuRSSep11"}, przelewem);
             show(*mdi, {"mnuRSSep12", "mnuRSBank"}, true);
             bank->setText(sprzedaz ? QStringLiteral("Uznaj wpłatę na rachunek...")
                                    : QStringLiteral("Uznaj wypłatę z rachunku..."));

@@ -67,13 +67,16 @@ void otworz(const QString &name, const QString &prompt)
     if (!forms_common::FileCanOpen(name, folder, prompt))
         return;
     const QString path = QDir(folder).filePath(name);
-    if (!platform::shell::openFile(path))
+    const auto nieOtwarto = [path, prompt] {
         core::Komunikat(nullptr, core::MessageBox::Information, core::ProgramTytul(),
                         QStringLiteral("Nie można otworzyć pliku pomocy: w systemie brak programu, który otwiera "
                                        "pliki (xdg-open z pakietu xdg-utils), albo program ten nie zadziałał. "
                                        "Podręcznik użytkownika znajduje się w pliku: ")
                             + QDir::toNativeSeparators(path) + QStringLiteral(" – można go otworzyć samodzielnie. ")
                             + prompt);
+    };
+    if (!platform::shell::openFile(path, nieOtwarto))
+        nieOtwarto();
 }
 
 } // namespace
@@ -97,12 +100,7 @@ void PomocInternet()
     try {
         // Only a web address is opened; one the desktop cannot open (no
         // browser) is said so.
-        const QString adres = StronaInternetowa();
-        if (platform::shell::webAddress(adres).isValid() && !platform::shell::openWebPage(adres))
-            core::Komunikat(nullptr, core::MessageBox::Information, core::ProgramTytul(),
-                            QStringLiteral("Nie można otworzyć strony internetowej ") + adres
-                                + QStringLiteral(". Sprawdź, czy w systemie jest zainstalowana przeglądarka "
-                                                 "internetowa."));
+        forms_common::StronaOtworz(nullptr, StronaInternetowa());
     } catch (...) {
         core::ErrorLog(QStringLiteral("PomocInternet"));
     }

@@ -1,6 +1,7 @@
 #include "registers/kreatorrej.h"
 
 #include "cash/zaplacono.h"
+#include "core/record.h"
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
@@ -55,7 +56,7 @@ WynikKreatora UtworzRejestr(Database &db, RodzajRejestru rodzaj, const core::Rec
     QString nazwa;
     for (const auto &[column, value] : wiersz)
         if (column.compare(QLatin1String("nazwa"), Qt::CaseInsensitive) == 0)
-            nazwa = value.toString();
+            nazwa = core::TekstBezZnakowSterujacych(value.toString());
     const QString istnieje = QStringLiteral("Rejestr o nazwie: ") + nazwa
         + QStringLiteral(" istnieje w bazie. Zmień nazwę rejestru i spróbuj ponownie.");
     const QString sprawdz = QStringLiteral("SELECT 1 FROM %1 WHERE nazwa = ? LIMIT 1").arg(t.rejestr);

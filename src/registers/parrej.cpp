@@ -1,6 +1,7 @@
 #include "registers/parrej.h"
 
 #include "cash/saldakasy.h"
+#include "core/record.h"
 #include "core/basepar.h"
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
@@ -288,7 +289,7 @@ WynikZapisu ZapiszRejestr(Database &db, const ZapisRejestru &zapis, core::Rozmow
                 const QString nazwa = db.scalar(QStringLiteral("SELECT nazwa FROM swrch WHERE indrch = ?"),
                                                 {zapis.rachunekSprawdz.toLongLong()})
                                           .toString();
-                if (!ask.pytanie(core::MessageBox::Warning, tytul(), kKomunikatNrb.arg(nazwa, nr->simplified()), false))
+                if (!ask.pytanie(core::MessageBox::Warning, tytul(), kKomunikatNrb.arg(core::TekstBezZnakowSterujacych(nazwa), core::TekstBezZnakowSterujacych(*nr).simplified()), false))
                     return WynikZapisu::Odmowa;
             }
         }

@@ -13,6 +13,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <tuple>
@@ -106,9 +107,20 @@ struct BezRaportu {
     QString numrap;
 };
 
+// A beat of a long read: runs after each row (the test's progress, which may
+// stop it), nothing when empty.
+using Takt = std::function<void()>;
+
+void takt(const Takt &t)
+{
+    if (t)
+        t();
+}
+
 // The reports with their documents' sums and first documents; the
 // documents naming no report go to `bezRaportu` when it is given.
-std::vector<Raport> raportyCzytaj(Database &db, qint32 rejestr, std::vector<BezRaportu> *bezRaportu = nullptr)
+std::vector<Raport> raportyCzytaj(Database &db, qint32 rejestr, std::vector<BezRaportu> *bezRaportu = nullptr,
+                                  const Takt &t = {})
 {
     Statement st = db.prepare(kRaporty);
     st.bindInt(1, rejestr);
@@ -125,6 +137,7 @@ std::vector<Raport> raportyCzytaj(Database &db, qint32 rejestr, std::vector<BezR
         x.zamkniety = st.value(6).toLongLong() != 0;
         raport.insert(x.numer, qsizetype(r.size()));
         r.push_back(std::move(x));
+        takt(t);
     }
     // A number written otherwise than the report's (other case, other
     // composition) is looked up as the database compares texts, once.
@@ -149,6 +162,7 @@ std::vector<Raport> raportyCzytaj(Database &db, qint32 rejestr, std::vector<BezR
     Statement dok = db.prepare(kDokumentyRaportow);
     dok.bindInt(1, rejestr);
     while (dok.step()) {
+        takt(t);
         const QString numrap = dok.value(0).toString();
         const qsizetype k = ktory(numrap);
         if (k < 0) {
@@ -289,7 +303,7 @@ qint64 licznikNumeru(const QString &numer)
     return leadingCounter(numer).value_or(0);
 }
 
-std::vector<RaportDnia> raportyDni(Database &db, qint32 rejestr)
+std::vector<RaportDnia> raportyDni(Database &db, qint32 rejestr, const Takt &t = {})
 {
     Statement st = db.prepare(QStringLiteral("SELECT rowid, Numer, Data, rok, miesiac FROM karap WHERE Indrka = ? "
                                              "ORDER BY rok, miesiac, Val(Numer), Numer"));
@@ -304,6 +318,7 @@ std::vector<RaportDnia> raportyDni(Database &db, qint32 rejestr)
         x.miesiac = int(st.value(4).toLongLong());
         x.licznik = licznikNumeru(x.numer);
         r.push_back(std::move(x));
+        takt(t);
     }
     return r;
 }
@@ -455,11 +470,11 @@ void doRaportowDnia(Database &db, qint32 rejestr, QStringList &przenumerowane)
 // The reports of a register with automatic daily reports out of their
 // days' order: a report whose day is earlier than the day of a report
 // before it in the report order (the save would take it for the last one).
-QStringList raportyPozaKolejnosciaDni(Database &db, qint32 rejestr)
+QStringList raportyPozaKolejnosciaDni(Database &db, qint32 rejestr, const Takt &t)
 {
     QStringList out;
     QDate najpozniejszy;
-    for (const RaportDnia &r : raportyDni(db, rejestr)) {
+    for (const RaportDnia &r : raportyDni(db, rejestr, t)) {
         if (!r.data.isValid())
             continue;
         if (najpozniejszy.isValid() && r.data < najpozniejszy)
@@ -553,6 +568,12 @@ SpojnoscWynik TestWykonaj(Database &db, qint32 rejestr, const SpojnoscOpcje &opc
         if (postep && !postep(QString(), licznik, maks))
             throw Przerwany{};
     };
+    // A row read on the way to a check's findings: the screen catches up
+    // and the user may stop, the counter stays.
+    const Takt puls = [&] {
+        if (postep && !postep(QString(), licznik, maks))
+            throw Przerwany{};
+    };
     try {
         if (opcje.saldaKasy) {
             status("Sprawdzanie sald dokumentów...");
@@ -587,7 +608,7 @@ SpojnoscWynik TestWykonaj(Database &db, qint32 rejestr, const SpojnoscOpcje &opc
             status("Sprawdzanie sald raportów...");
             bool jestPoprzedni = false;
             Money poprzednie;
-            for (const Raport &r : raportyCzytaj(db, rejestr, opcje.raporty ? &bezRaportu : nullptr)) {
+            for (const Raport &r : raportyCzytaj(db, rejestr, opcje.raporty ? &bezRaportu : nullptr, puls)) {
                 const QString opis = QStringLiteral("RK ") + r.numer;
                 if (r.pocz && jestPoprzedni && *r.pocz != poprzednie) {
                     w.uwagi << opis + QStringLiteral(" - błąd salda początkowego raportu");
@@ -622,7 +643,7 @@ SpojnoscWynik TestWykonaj(Database &db, qint32 rejestr, const SpojnoscOpcje &opc
         if (opcje.raporty) {
             status("Sprawdzanie raportów kasowych...");
             if (!opcje.saldaRaportow)
-                raportyCzytaj(db, rejestr, &bezRaportu);
+                raportyCzytaj(db, rejestr, &bezRaportu, puls);
             for (const BezRaportu &b : bezRaportu) {
                 w.uwagi << b.dokument + QStringLiteral(" - wskazanie do nieistniejącego raportu nr ") + b.numrap;
                 w.bladNumRap = true;
@@ -635,13 +656,14 @@ SpojnoscWynik TestWykonaj(Database &db, qint32 rejestr, const SpojnoscOpcje &opc
                     "ORDER BY k.rok, k.miesiac, Val(k.Numer), k.Numer"));
                 st.bindInt(1, rejestr);
                 while (st.step()) {
+                    puls();
                     w.uwagi << st.value(0).toString() + QLatin1Char(' ') + st.value(1).toString()
                                    + QStringLiteral(" - dokument nie należy do dziennego raportu kasowego");
                     w.bladNumRap = true;
                 }
                 // The reports follow their days: the save takes the last
                 // report in the number order for the latest one.
-                for (const QString &numer : raportyPozaKolejnosciaDni(db, rejestr)) {
+                for (const QString &numer : raportyPozaKolejnosciaDni(db, rejestr, puls)) {
                     w.uwagi << QStringLiteral("RK ") + numer
                             + QStringLiteral(" - raport dzienny z datą wcześniejszą niż raport przed nim");
                     w.bladNumRap = true;

@@ -10,6 +10,7 @@
 #include "platform/picture/obraz.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QSet>
 #include <QPalette>
@@ -341,14 +342,27 @@ void RepSetStyle(Report &report, RapStylRekord &styl, const UstawieniaStylu &u)
     } else {
         report.setLogo(u.logo);
         report.logoObjects = {QStringLiteral("picLogo"), QStringLiteral("picLogoK"), QStringLiteral("picLogo2")};
-        each(QStringLiteral("picLogo"), [&](ReportObject &o) {
-            if (auto c = RapKolor(styl.RapLogoKolRamki))
-                o.borderColor = *c;
-            o.dropShadow = styl.RapLogoCien != 0;
-            o.borderLeft = o.borderTop = o.borderRight = o.borderBottom = styl.RapLogoRamka;
-            if (styl.RapLogoMiejsce == QLatin1String("Prawy"))
-                o.left = d.bodyWidth() - o.width - 115;   // 115 twips inside the footer's right edge
-        });
+        for (Section &s : d.sections)
+            for (ReportObject &o : s.objects) {
+                if (o.name != QLatin1String("picLogo") && o.name != QLatin1String("picLogoK")
+                    && o.name != QLatin1String("picLogo2"))
+                    continue;
+                if (auto c = RapKolor(styl.RapLogoKolRamki))
+                    o.borderColor = *c;
+                o.dropShadow = styl.RapLogoCien != 0;
+                o.borderLeft = o.borderTop = o.borderRight = o.borderBottom = styl.RapLogoRamka;
+                if (styl.RapLogoMiejsce != QLatin1String("Prawy"))
+                    continue;
+                // At the right of the company's own header box (the stamp
+                // of a cash document is its left part, the title beside
+                // it), else of the page; 115 twips inside its right edge.
+                int prawa = d.bodyWidth();
+                const QString ramka = QStringLiteral("boxNaglowek") + o.name.mid(7);
+                for (const ReportObject &b : s.objects)
+                    if (b.name == ramka)
+                        prawa = std::min(prawa, b.left + b.width);
+                o.left = prawa - o.width - 115;
+            }
     }
     d.comments = u.opis;
     if (!u.filtr.isEmpty())

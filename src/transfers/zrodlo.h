@@ -11,6 +11,7 @@
 // purchases, a person for contract bills) when the editor has one. Every
 // value reaches SQL as a bound parameter.
 
+#include "cash/kasa.h"
 #include "transfers/przelew.h"
 
 #include <QString>
@@ -22,9 +23,11 @@ namespace platform::db { class Database; }
 
 namespace transfers {
 
-inline const QString kZrodloSprzedaz = QStringLiteral("SPR");
-inline const QString kZrodloZakupy = QStringLiteral("ZAK");
-inline const QString kZrodloUmowy = QStringLiteral("RUM");
+// The kinds are the settlement link's own (cash/kasa.h), under the names
+// the transfers use.
+inline const QString &kZrodloSprzedaz = cash::kSprzedaz;
+inline const QString &kZrodloZakupy = cash::kZakup;
+inline const QString &kZrodloUmowy = cash::kUmowa;
 
 // The kinds offered, in order, after the entry "(brak)": "Sprzedaż" (SPR)
 // with the invoicing or the sales program, "Zakupy" (ZAK) with the sales or

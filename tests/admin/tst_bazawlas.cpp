@@ -151,6 +151,7 @@ private slots:
     void propertiesKeepToTheFileOpened_data();
     void propertiesKeepToTheFileOpened();
     void handyListAddRemoveTick();
+    void handyListAddRefusesFormatCharacters_data();
     void handyListAddRefusesFormatCharacters();
     void handyListSettingsFollowSelection();
     void handyListRename();
@@ -718,12 +719,20 @@ void TstBazaWlas::handyListAddRemoveTick()
     QCOMPARE(wartosc("Druga", "Folder"), druga);
     QVERIFY(p.ask.texts().last().contains(QStringLiteral("jest już baza o nazwie: Druga")));
 
-    // Untick: written at once, even when the dialog is then cancelled.
+    // Untick: written at once, even when the dialog is then cancelled; the
+    // settings shown stay until an entry is selected, which shows the note
+    // for an inactive one in their place, the dialog keeping its size.
     QListWidgetItem *it = dlg.lbBazy->currentItem();
+    const QSize rozmiar = dlg.size();
     it->setCheckState(Qt::Unchecked);
     QCOMPARE(wartosc("Druga", "Aktywna"), QStringLiteral("0"));
+    QVERIFY(dlg.tabWlas->isVisibleTo(&dlg));
+    QVERIFY(!dlg.labNieAktywna->isVisibleTo(&dlg));
+    dlg.lbBazy->setCurrentRow(dlg.lbBazy->row(it) == 0 ? 1 : 0);
+    dlg.lbBazy->setCurrentItem(it);
     QVERIFY(dlg.labNieAktywna->isVisibleTo(&dlg));
     QVERIFY(!dlg.tabWlas->isVisibleTo(&dlg));
+    QCOMPARE(dlg.size(), rozmiar);
 
     // Remove: asked; the key goes, the file stays.
     p.ask.odpowiedzi = {true};
@@ -739,10 +748,18 @@ void TstBazaWlas::handyListAddRemoveTick()
 
 // "Dodaj" refuses a file whose name holds a format character with the
 // sentence the renames give, before the file is checked or logged into.
+void TstBazaWlas::handyListAddRefusesFormatCharacters_data()
+{
+    QTest::addColumn<QString>("nazwa");
+    QTest::newRow("format character") << QStringLiteral("Faktura\u202Efdp.exe");
+    QTest::newRow("control characters") << QStringLiteral("Tab\tX\x1bY");
+}
+
 void TstBazaWlas::handyListAddRefusesFormatCharacters()
 {
+    QFETCH(QString, nazwa);
     Program p;
-    const QString zla = p.env.createDatabase(QStringLiteral("Faktura\u202Efdp.exe.mdb"));
+    const QString zla = p.env.createDatabase(nazwa + QStringLiteral(".mdb"));
     p.ask.wybory = {QStringLiteral("AD")};
     dlgBazaRejestr dlg;
     dlg.show();
@@ -750,11 +767,11 @@ void TstBazaWlas::handyListAddRefusesFormatCharacters()
     click(dlg.cmdDodaj);
     QCOMPARE(dlg.lbBazy->count(), 1);
     QCOMPARE(dlg.lbBazy->item(0)->text(), QStringLiteral("Firma"));
-    QCOMPARE(p.ask.texts(), QStringList{core::NazwaZnakiFormatuBlad(QStringLiteral("Faktura\u202Efdp.exe"))});
+    QCOMPARE(p.ask.texts(), QStringList{core::NazwaBazyBlad(nazwa)});
     QVERIFY(p.ask.logowania.isEmpty());
     QStringList klucze;
     QVERIFY(core::RegKeyEnum(core::kKluczBazy, klucze));
-    QCOMPARE(klucze.filter(QStringLiteral("Faktura")), QStringList());
+    QCOMPARE(klucze.filter(nazwa.left(3)), QStringList());
 }
 
 void TstBazaWlas::handyListSettingsFollowSelection()

@@ -427,7 +427,9 @@ void TstImport::dialogNamesLinesAndReadsEncodings()
     dlg.cmbGrupa->setCurrentIndex(dlg.cmbGrupa->findData(g));
     QTest::mouseClick(dlg.cmdSymulacja, Qt::LeftButton);
     QCOMPARE(dlg.gridSym->rowCount(), 9);
-    QCOMPARE(dlg.gridSym->item(2, 0)->text(), QStringLiteral("4"));
+    // Rows numbered 1 to n over the rows taken; the file's line is the tip.
+    QCOMPARE(dlg.gridSym->item(2, 0)->text(), QStringLiteral("3"));
+    QCOMPARE(dlg.gridSym->item(2, 0)->toolTip(), QStringLiteral("Wiersz pliku: 4"));
     QVERIFY(!dlg.lstOdrzucone->isHidden());
     QVERIFY(!dlg.labOdrzucone->isHidden());
     QCOMPARE(lista(dlg.lstOdrzucone), QStringList{"Wiersz 3: " + kNiezamkniety});
@@ -612,7 +614,8 @@ void TstImport::dialogSimulatesAndImports()
     QTest::mouseClick(dlg.cmdSymulacja, Qt::LeftButton);
     QCOMPARE(dlg.gridSym->rowCount(), 3);
     QCOMPARE(dlg.gridSym->item(1, 1)->text(), QStringLiteral("Beta; Bis"));
-    QCOMPARE(dlg.gridSym->item(1, 0)->text(), QStringLiteral("3"));
+    QCOMPARE(dlg.gridSym->item(1, 0)->text(), QStringLiteral("2"));
+    QCOMPARE(dlg.gridSym->item(1, 0)->toolTip(), QStringLiteral("Wiersz pliku: 3"));
     QCOMPARE(dlg.gridSym->item(2, 1)->text(), QStringLiteral("\"Kormoran\" Hurtownia"));
     QVERIFY(dlg.labLicznik->text().contains(QStringLiteral("odrzuconych: 1")));
     QCOMPARE(lista(dlg.lstOdrzucone), QStringList{"Wiersz 2: " + kBrakNazwy});

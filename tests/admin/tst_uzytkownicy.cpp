@@ -22,6 +22,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QClipboard>
 #include <QtTest>
 
 using namespace admin;
@@ -85,6 +86,7 @@ private slots:
     void lastAdministratorStays();
     void deleteTakesLevelsAndRights();
     void newUserAndDuplicateSymbol();
+    void pastedNameStoredClean();
     void accessAndLevels();
     void passwordSetAndCleared();
     void closingAsksWithPendingChanges();
@@ -220,6 +222,26 @@ void TstUzytkownicy::newUserAndDuplicateSymbol()
                      "AND Aktywny <> 0 AND Admin = 0"),
              1);
     QVERIFY(row(dlg.lstUzytBazy2, "EW") >= 0);
+    QVERIFY(p.errors.shown.empty());
+}
+
+// A first name pasted with control characters is stored without them (the
+// status bar shows the name as stored); a tab becomes a blank.
+void TstUzytkownicy::pastedNameStoredClean()
+{
+    Program p;
+    dlgBazaUzyt dlg;
+    dlg.show();
+    dlg.tabUzyt->setCurrentIndex(0);
+    click(dlg.cmdNowy);
+    type(dlg.txtSymbol, "KR");
+    QApplication::clipboard()->setText(QStringLiteral("Ka\x07rol\tX\x1b\u0085"));
+    dlg.txtImie->setFocus();
+    QTest::keyClick(dlg.txtImie, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(dlg.txtImie->text(), QStringLiteral("Ka\x07rol\tX\x1b\u0085"));
+    click(dlg.cmdZapiszUzyt);
+    QVERIFY(!dlg.nowy());
+    QCOMPARE(p.env.db().scalar("SELECT Imie FROM dboso WHERE Indoso = 'KR'").toString(), QStringLiteral("Karol X "));
     QVERIFY(p.errors.shown.empty());
 }
 

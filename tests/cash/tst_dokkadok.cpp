@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QClipboard>
 #include <QtTest>
 #include <memory>
 
@@ -85,6 +86,7 @@ private slots:
     void kierunekWPoprawie_data();
     void kierunekWPoprawie();
     void zapisNowegoILista();
+    void wklejoneZnakiSterujace();
     void bladnaData();
     void poprawaZostajeNaWierszu();
     void zmianaRejestru();
@@ -462,7 +464,24 @@ void TestDokKadok::kierunekWPoprawie()
     QCOMPARE(zaplacono(QStringLiteral("Z1")), QStringLiteral("30.00"));
     QCOMPARE(zaplacono(credyt), QStringLiteral("50.00"));
 
-    // The older payout: its link stays; a changed amount is refused.
+    // The older payout re-saved with its amount as it is (its title typed
+    // only): its link stays and nothing is refused, the credit's figure as it
+    // was.
+    w = cash::DokumentKasowyOtworz(nullptr, QStringLiteral("3"));
+    QCOMPARE(w->cmbZNumer->value().toString(), credyt);
+    e.boxes.shown.clear();
+    w->txtDotyczy->lineEdit()->setFocus();
+    QTest::keyClicks(w->txtDotyczy->lineEdit(), QStringLiteral("Zwrot"));
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY2(!forms_common::FormFind(QStringLiteral("dokKADOK")), qPrintable(e.boxes.texts().join(u'|')));
+    // Only the correction's own question, no refusal.
+    QCOMPARE(e.boxes.texts(), QStringList{QStringLiteral("Dokument nr 3 został zmieniony. Zapisać zmiany?")});
+    QCOMPARE(zaplacono(credyt), QStringLiteral("50.00"));
+    QCOMPARE(e.db().scalar(QStringLiteral("SELECT ifnull(ZNumer, '-') || '/' || ifnull(Dotyczy, '-') FROM kadok "
+                                          "WHERE Numer = '3'")).toString(),
+             credyt + QStringLiteral("/Zwrot"));
+
+    // Again: its link stays; a changed amount is refused.
     w = cash::DokumentKasowyOtworz(nullptr, QStringLiteral("3"));
     QCOMPARE(w->cmbZNumer->value().toString(), credyt);
     e.boxes.shown.clear();
@@ -522,6 +541,34 @@ void TestDokKadok::zapisNowegoILista()
     QCOMPARE(druk->zadanie().par(7).toString(), QStringLiteral("JK"));
     QVERIFY(!druk->zadanie().maPar(8));
     delete druk;
+}
+
+// Text pasted into the editor with control characters (a tab, ESC, BEL, a
+// C1 control, a direction mark) is stored without them: the title's tab
+// becomes a blank; the payer's box of several lines keeps its line end.
+void TestDokKadok::wklejoneZnakiSterujace()
+{
+    KasaOknaEnv e;
+    e.dokument(QStringLiteral("1"), d0305, 100, true, 0);
+    dokKADOK *w = nowyEdytor();
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->txtData->setDate(d0405);
+    QTest::keyClicks(w->txtKwota, QStringLiteral("5"));
+    const auto wklej = [](QWidget *pole, const QString &tekst) {
+        QApplication::clipboard()->setText(tekst);
+        pole->setFocus();
+        QTest::keyClick(pole, Qt::Key_V, Qt::ControlModifier);
+    };
+    wklej(w->txtDotyczy->lineEdit(), QStringLiteral("Za\tczynsz\x1b\x07 maj\u009B\u202E"));
+    QCOMPARE(w->txtDotyczy->currentText(), QStringLiteral("Za\tczynsz\x1b\x07 maj\u009B\u202E"));
+    wklej(w->txtNazkon, QStringLiteral("Jan Nowak\nKraków\x07"));
+    QTest::mouseClick(w->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY(!forms_common::FormFind(QStringLiteral("dokKADOK")));
+    const auto rs = e.db().snapshot(QStringLiteral("SELECT Dotyczy, Nazkon FROM kadok WHERE Numer = '2'"));
+    QCOMPARE(rs.recordCount(), 1);
+    QCOMPARE(rs.text(QStringLiteral("Dotyczy")), QStringLiteral("Za czynsz maj"));
+    QCOMPARE(rs.text(QStringLiteral("Nazkon")), QStringLiteral("Jan Nowak\r\nKraków"));
 }
 
 // The date left with a text that is no date: the text stays, shown as

@@ -312,11 +312,29 @@ void TestKarKaroz::bankIPrzelewBezOkien()
     const fixture::MainBridgesScope zakres(przekazania);
     w.RSBank(2);
     w.RSPrzelew(6);
-    // A sales document is never paid by a transfer.
+    // A sales document is never paid by a transfer, nor a supplier's credit
+    // note (money the firm receives): the user is told why, nothing opens.
     w.setBiezacyWiersz(wiersz(w, QStringLiteral("F1")));
     w.RSPrzelew(6);
+    r.e.db().execute(QStringLiteral(
+        "INSERT INTO zadok (Indrza, Numer, Numdok, Inddok, Indkon, Nazkon, Adrkon, WartBrutto, Zaplacono, rok, "
+        "miesiac, Data, Datawyst, Indoso, Wskzam) VALUES (4, 'ZK1', 'KOR/1', 'FKZ', 1, 'Alfa sp. z o.o.', 'Kraków', "
+        "-300000, NULL, 2024, 3, '2024-03-04', '2024-03-04', 'AD', 0)"));
+    w.KarRefresh();
+    QVERIFY(wiersz(w, QStringLiteral("ZK1")) >= 0);
+    // The credit note is due to the firm: its figure keeps its sign.
+    forms::grid::GridModel *m = w.DataSource();
+    QCOMPARE(m->data(m->index(wiersz(w, QStringLiteral("ZK1")), cash::KolRozDoZaplaty)).toString(),
+             QStringLiteral("-30,00"));
+    w.setBiezacyWiersz(wiersz(w, QStringLiteral("ZK1")));
+    QVERIFY(!w.Biezacy().przelewem());
+    w.RSPrzelew(6);
     QCOMPARE(przekazania.wywolania, (QStringList{"bank 2 RUM 5 R1", "przelew 6 R1"}));
-    QCOMPARE(r.e.boxes.shown.size(), std::size_t(2));
+    QCOMPARE(r.e.boxes.shown.size(), std::size_t(4));
+    QCOMPARE(r.e.boxes.texts().at(2), QStringLiteral("Dokument SPR nr F1 nie jest płacony przelewem: jego kwotę firma "
+                                                     "otrzymuje, a nie wypłaca. Przelew nie został utworzony."));
+    QCOMPARE(r.e.boxes.texts().at(3), QStringLiteral("Dokument ZAK nr ZK1 nie jest płacony przelewem: jego kwotę firma "
+                                                     "otrzymuje, a nie wypłaca. Przelew nie został utworzony."));
 }
 
 QTEST_MAIN(TestKarKaroz)

@@ -86,6 +86,7 @@ private slots:
     void baseOpenListedMeanwhile_data();
     void baseOpenListedMeanwhile();
     void baseOpenRefused();
+    void baseOpenRefusesFormatCharacters_data();
     void baseOpenRefusesFormatCharacters();
     void comboReloadAndReplica();
     void cipherPageSizes();
@@ -298,12 +299,21 @@ void TstHandyList::baseOpenListedMeanwhile()
 // A file whose name holds a format character ("Faktura" U+202E
 // "fdp.exe" reads as "Fakturaexe.pdf") is refused before anything is asked:
 // no login, no "Dodać bazę" question, nothing on the handy list.
+void TstHandyList::baseOpenRefusesFormatCharacters_data()
+{
+    QTest::addColumn<QString>("nazwa");
+    QTest::newRow("format character") << QStringLiteral("Faktura\u202Efdp.exe");
+    QTest::newRow("control characters") << QStringLiteral("Tab\tX\x1bY");
+    QTest::newRow("C1 control") << QStringLiteral("Biuro\u009B2");
+}
+
 void TstHandyList::baseOpenRefusesFormatCharacters()
 {
+    QFETCH(QString, nazwa);
     TestEnv env;
     RegPakietKeyCreate();
     bezLogowania();
-    const QString zla = database(env, QStringLiteral("Faktura\u202Efdp.exe.mdb"));
+    const QString zla = database(env, nazwa + QStringLiteral(".mdb"));
     OknoMenu okno;
     WolCombo combo;
     RozmowaTest open;
@@ -312,7 +322,7 @@ void TstHandyList::baseOpenRefusesFormatCharacters()
     QVERIFY(!BaseOpen(combo, open));
     QVERIFY(open.pytania.isEmpty());
     QVERIFY(open.logowania.isEmpty());
-    QCOMPARE(open.texts(), QStringList{NazwaZnakiFormatuBlad(QStringLiteral("Faktura\u202Efdp.exe"))});
+    QCOMPARE(open.texts(), QStringList{NazwaBazyBlad(nazwa)});
     QCOMPARE(combo.entryCount(), 0);
     QVERIFY(BazaLista.empty());
     QVERIFY(!BazaPolaczona);

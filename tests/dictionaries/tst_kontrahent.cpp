@@ -21,6 +21,7 @@
 #include "platform/controls/wolmultitext.h"
 #include "platform/db/database.h"
 #include "platform/mail/mail.h"
+#include "platform/shell/shell.h"
 #include "core/programsettings.h"
 #include "core/rozmowa.h"
 #include "core/logowanie.h"
@@ -800,7 +801,8 @@ void TestKontrahent::edytorPocztaIStrona()
     t.kontekst.pytania = &rozmowa;
     Komunikaty komunikaty;
     QList<QUrl> strony;
-    dokSWKON::otworzAdres = [&](const QUrl &u) { strony << u; return true; };
+    platform::shell::setOpener([&](const QUrl &u) { strony << u; return true; });
+    const auto bezOtwierania = qScopeGuard([] { platform::shell::setOpener({}); });
     QList<QByteArray> poczta;
     QList<platform::mail::Route> drogi;
     platform::mail::setComposer([&](const platform::mail::Message &, platform::mail::Route r, const QByteArray &m) {
@@ -841,9 +843,12 @@ void TestKontrahent::edytorPocztaIStrona()
                                               tylkoStrony + QStringLiteral("javascript:alert(1)"),
                                               tylkoStrony + QStringLiteral("smb://serwer/udzial")}));
     // A page the system cannot open.
-    dokSWKON::otworzAdres = [](const QUrl &) { return false; };
+    // A page the system cannot open: told once the desktop has answered.
+    platform::shell::setOpener([](const QUrl &) { return false; });
     w->txtWww->setText(QStringLiteral("https://www.firma.pl"));
+    const auto przed = rozmowa.komunikaty.size();
     QTest::mouseClick(w->txtWww->button(), Qt::LeftButton);
+    QTRY_COMPARE(rozmowa.komunikaty.size(), przed + 1);
     QCOMPARE(rozmowa.komunikaty.last(), QStringLiteral("Nie można otworzyć strony: https://www.firma.pl"));
     QCOMPARE(komunikaty.pokazane.size(), 1);
     platform::mail::setComposer({});

@@ -152,6 +152,11 @@ private slots:
     void recordWrite();
     void recordWriteNames_data();
     void recordWriteNames();
+    void recordWriteCleansText_data();
+    void recordWriteCleansText();
+    void recordWriteRefusesOnlyControls();
+    void companyFileNameRule_data();
+    void companyFileNameRule();
     void formClear();
     void changeFlags();
     void recordIntoDataControls_data();
@@ -318,7 +323,7 @@ void TstFormsCommon::recordWrite()
     // One statement run for many records of the same fields.
     auto insert = db.prepare(core::RecordInsertSql("dboko", Record{{"rok", 0}, {"miesiac", 0}}));
     for (int m = 5; m <= 7; ++m)
-        core::RecordInsert(insert, Record{{"rok", 2026}, {"miesiac", m}});
+        core::RecordInsert(insert, "dboko", Record{{"rok", 2026}, {"miesiac", m}});
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM dboko").toInt(), 5);
 
     // An update sets the record's fields in the rows its condition picks,
@@ -330,6 +335,96 @@ void TstFormsCommon::recordWrite()
     QCOMPARE(core::RecordUpdate(db, "dboko", Record{{"nazwa", "lato"}}, "miesiac >= ?", {5}), 3);
     QCOMPARE(core::RecordUpdate(db, "dboko", Record{{"nazwa", "brak"}}, "miesiac = ?", {12}), 0);
     QCOMPARE(db.scalar("SELECT COUNT(*) FROM dboko WHERE nazwa = 'lato'").toInt(), 3);
+}
+
+void TstFormsCommon::recordWriteCleansText_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    // One-line fields: a tab or a line end becomes a blank, every other
+    // control character (C0, DEL, C1) and format character goes.
+    const QString z = QStringLiteral("Za\tusługę\x1b nr\x07 7\x7f/\u0085A\u009B\u202Eb");
+    const QString zc = QStringLiteral("Za usługę nr 7/ Ab");
+    QTest::newRow("cash title") << "kadok" << "Dotyczy" << z << zc;
+    QTest::newRow("statement line title") << "bapoz" << "Dotyczy" << z << zc;
+    QTest::newRow("register name") << "swrka" << "nazwa" << QStringLiteral("Kasa\t1\x1b") << QStringLiteral("Kasa 1");
+    QTest::newRow("user's first name") << "dboso" << "Imie" << QStringLiteral("Ka\x07rol\x1b") << QStringLiteral("Karol");
+    QTest::newRow("contractor group") << "swgko" << "nazwa" << QStringLiteral("Hurt\r\nB\x07") << QStringLiteral("Hurt  B");
+    QTest::newRow("period name") << "dboko" << "nazwa" << QStringLiteral("maj\x08\x1b[31m") << QStringLiteral("maj[31m");
+    QTest::newRow("company's account") << "swrch" << "Rachunek"
+                                       << QStringLiteral("16 1020\x1b""1811\t0000\x07")
+                                       << QStringLiteral("16 10201811 0000");
+    QTest::newRow("contractor's name keeps its lines") << "swkon" << "Nazwa" << QStringLiteral("Alfa\nsp.\tz o.o.\x07")
+                                                       << QStringLiteral("Alfa\nsp. z o.o.");
+    QTest::newRow("payer in a cash document keeps its lines") << "KADOK" << "nazkon"
+                                                             << QStringLiteral("Jan\r\nKowalski\u0085")
+                                                             << QStringLiteral("Jan\r\nKowalski ");
+    QTest::newRow("transfer title keeps its lines") << "bapbk" << "Tytulem" << QStringLiteral("FV 1\nFV 2\x1b")
+                                                    << QStringLiteral("FV 1\nFV 2");
+    QTest::newRow("plain text as typed") << "kadok" << "Dotyczy" << QStringLiteral("Łódź 1/2") << QStringLiteral("Łódź 1/2");
+}
+
+// Every record write passes its texts through one cleaning: what a user
+// pastes with control characters is stored without them, whichever window
+// and table it came through.
+void TstFormsCommon::recordWriteCleansText()
+{
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QCOMPARE(core::WartoscDoZapisu(table, field, typed).toString(), stored);
+    TestEnv env;
+    auto &db = env.db();
+    // Written and read back through the one insert and update.
+    db.execute("INSERT INTO dboko (rok, miesiac) VALUES (2026, 1)");
+    QCOMPARE(core::RecordUpdate(db, "dboko", Record{{"nazwa", typed}}, "rok = ?", {2026}), 1);
+    if (!core::PoleWielowierszowe(table, field))
+        QCOMPARE(db.scalar("SELECT nazwa FROM dboko").toString(), stored);
+    auto insert = db.prepare(core::RecordInsertSql("swgko", Record{{"nazwa", QString()}}));
+    core::RecordInsert(insert, "swgko", Record{{"nazwa", typed}});
+    core::RecordInsert(db, "dboso", Record{{"Indoso", "AB"}, {"Imie", typed}, {"Aktywny", 1}, {"Admin", 0}});
+    const QString jedna = core::PoleWielowierszowe(table, field) ? QString() : stored;
+    if (!jedna.isEmpty()) {
+        QCOMPARE(db.scalar("SELECT nazwa FROM swgko ORDER BY rowid DESC LIMIT 1").toString(), jedna);
+        QCOMPARE(db.scalar("SELECT Imie FROM dboso WHERE Indoso = 'AB'").toString(), jedna);
+    }
+}
+
+// A text of control characters alone is refused by the record check with
+// one sentence, as an empty one is, before anything is written.
+void TstFormsCommon::recordWriteRefusesOnlyControls()
+{
+    TestEnv env;
+    const QString opis = core::RstCheckOpis(env.db(), Record{{"nazwa", QStringLiteral("\x07\x1b\u202E")}}, "swgko");
+    QVERIFY2(opis.contains(QStringLiteral("nie może być puste")), qPrintable(opis));
+    QVERIFY(core::RstCheckOpis(env.db(), Record{{"nazwa", QStringLiteral("\x07Hurt")}}, "swgko").isEmpty());
+}
+
+void TstFormsCommon::companyFileNameRule_data()
+{
+    QTest::addColumn<QString>("nazwa");
+    QTest::addColumn<bool>("dobra");
+    QTest::newRow("plain") << QStringLiteral("Biuro 2026 Łódź") << true;
+    QTest::newRow("tab") << QStringLiteral("Tab\tX") << false;
+    QTest::newRow("escape") << QStringLiteral("X\x1bY") << false;
+    QTest::newRow("delete") << QStringLiteral("X\x7fY") << false;
+    QTest::newRow("next line (C1)") << QStringLiteral("X\u0085Y") << false;
+    QTest::newRow("CSI (C1)") << QStringLiteral("X\u009BY") << false;
+    QTest::newRow("right-to-left override") << QStringLiteral("Faktura\u202Efdp.exe") << false;
+    QTest::newRow("slash") << QStringLiteral("a/b") << false;
+    QTest::newRow("trailing blank") << QStringLiteral("Biuro ") << false;
+}
+
+// The one rule of a company file's name, which the rename, "Zapisz jako",
+// "Otwórz" and the handy list's "Dodaj" all ask.
+void TstFormsCommon::companyFileNameRule()
+{
+    QFETCH(QString, nazwa);
+    QFETCH(bool, dobra);
+    QCOMPARE(core::NazwaBazyBlad(nazwa).isEmpty(), dobra);
 }
 
 void TstFormsCommon::recordWriteNames_data()
@@ -619,6 +714,17 @@ void TstFormsCommon::controlEnable()
     first->setFocus();
     QTest::keyClick(first, Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), last);
+
+    // A list that only chooses takes the same background on its face.
+    auto *lista = new QComboBox(&w);
+    lista->addItem("Kasa");
+    layout->addWidget(lista);
+    ControlEnable(lista, false);
+    QCOMPARE(lista->palette().color(QPalette::Disabled, QPalette::Button), expected);
+    QCOMPARE(lista->palette().color(QPalette::Disabled, QPalette::ButtonText),
+             app.color(QPalette::Active, QPalette::ButtonText));
+    ControlEnable(lista, true);
+    QCOMPARE(lista->palette().color(QPalette::Active, QPalette::Button), app.color(QPalette::Active, QPalette::Button));
 
     ControlEnable(middle, true);
     QVERIFY(middle->isEnabled());

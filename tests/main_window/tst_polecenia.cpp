@@ -749,7 +749,8 @@ void TstPolecenia::noBrowserNoMailProgram()
     open();
     platform::shell::setOpener([](const QUrl &) { return false; });
     m_mdi->menuCommand(QStringLiteral("mnuPomocInternet"))->trigger();
-    QCOMPARE(m_shown.size(), 1);
+    // The desktop's answer is awaited without holding the window.
+    QTRY_COMPARE(m_shown.size(), 1);
     QCOMPARE(m_shown[0].text, QStringLiteral("Nie można otworzyć strony internetowej https://www.wolvar.example/pelikor. "
                                              "Sprawdź, czy w systemie jest zainstalowana przeglądarka internetowa."));
     core::AdresPytan = QStringLiteral("pomoc@firma.pl");
@@ -791,7 +792,8 @@ void TstPolecenia::aboutBox()
         // The version the build was made with.
         QCOMPARE(box->lblVersion->text(), QStringLiteral("Wersja: " PELIKOR_PROJECT_VERSION));
         QCOMPARE(box->labInternet->toolTip(), QStringLiteral("https://www.firma.pl"));
-        // The link opens the page; a browser that fails leaves nothing behind.
+        // The link opens the page; a browser that fails is told, and leaves
+        // the box as it was.
         QTest::mouseClick(box->labInternet, Qt::LeftButton);
         QCOMPARE(m_opened, QList<QUrl>{QUrl(QStringLiteral("https://www.firma.pl"))});
         platform::shell::setOpener([](const QUrl &) { return false; });
@@ -803,7 +805,9 @@ void TstPolecenia::aboutBox()
     m_mdi->menuCommand(QStringLiteral("mnuPomocOprog"))->trigger();
     QVERIFY(seen);
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(m_shown.isEmpty());
+    QTRY_COMPARE(m_shown.size(), 1);
+    QCOMPARE(m_shown[0].text, QStringLiteral("Nie można otworzyć strony internetowej https://www.firma.pl. "
+                                             "Sprawdź, czy w systemie jest zainstalowana przeglądarka internetowa."));
 }
 
 QTEST_MAIN(TstPolecenia)

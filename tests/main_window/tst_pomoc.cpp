@@ -6,6 +6,7 @@
 // desktop (recorded here instead of starting a browser).
 #include "core/baza.h"
 #include "core/programsettings.h"
+#include "core/registry.h"
 #include "core/rozmowa.h"
 #include "fixtures/testenv.h"
 #include "fixtures/zalogowany.h"
@@ -21,6 +22,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <optional>
 
@@ -48,9 +50,26 @@ private slots:
     void commandsOpenTheInstalledManual();
     void desktopWithoutOpenerSaysWhereTheManualIs_data();
     void desktopWithoutOpenerSaysWhereTheManualIs();
+    void failingOpenerIsTold_data();
+    void failingOpenerIsTold();
     void installedManualIsWhole();
 
 private:
+    // Opens the main window over the test's database and runs its menu
+    // command `command`; false when the command is not there to run.
+    bool polecenie(const QString &command)
+    {
+        if (!core::BaseConnect(m_env->databasePath(), m_env->password(), false, false))
+            return false;
+        m_mdi = new mdiMenu;
+        m_mdi->show();
+        QAction *item = m_mdi->menuCommand(command);
+        if (!item || !item->isEnabled())
+            return false;
+        item->trigger();
+        return true;
+    }
+
     std::optional<fixture::Zalogowany> m_zalogowany;   // the context of each test, put back after it
     std::unique_ptr<TestEnv> m_env;
     QPointer<mdiMenu> m_mdi;
@@ -107,12 +126,7 @@ void TstPomoc::commandsOpenTheInstalledManual()
 
     QVERIFY2(QFile::exists(QDir(kInstalled).filePath(file)), "CTest installs the manual before this test");
     QVERIFY(!QFile::exists(QDir(core::ProgramFolder()).filePath(QStringLiteral("Help"))));
-    QVERIFY(core::BaseConnect(m_env->databasePath(), m_env->password(), false, false));
-    m_mdi = new mdiMenu;
-    m_mdi->show();
-    QAction *item = m_mdi->menuCommand(command);
-    QVERIFY(item && item->isEnabled());
-    item->trigger();
+    QVERIFY(polecenie(command));
 
     QCOMPARE(m_shown, QStringList());
     QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(QDir(kInstalled).filePath(file))});
@@ -138,17 +152,46 @@ void TstPomoc::desktopWithoutOpenerSaysWhereTheManualIs()
     qputenv("PATH", QFile::encodeName(m_env->dir()));
     auto sciezka = qScopeGuard([&path] { qputenv("PATH", path); });
     QVERIFY(QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty());
-    QVERIFY(core::BaseConnect(m_env->databasePath(), m_env->password(), false, false));
-    m_mdi = new mdiMenu;
-    m_mdi->show();
-    QAction *item = m_mdi->menuCommand(command);
-    QVERIFY(item && item->isEnabled());
-    item->trigger();
+    QVERIFY(polecenie(command));
 
-    QCOMPARE(m_shown.size(), 1);
+    QTRY_COMPARE(m_shown.size(), 1);
     QVERIFY2(m_shown.first().contains(QDir(kInstalled).filePath(file)), qPrintable(m_shown.first()));
     QVERIFY2(m_shown.first().contains(QStringLiteral("Podręcznik użytkownika znajduje się w pliku")),
              qPrintable(m_shown.first()));
+}
+
+void TstPomoc::failingOpenerIsTold_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("said");   // the start of what the user is told
+    QTest::newRow("web page") << "mnuPomocInternet" << "Nie można otworzyć strony internetowej https://www.firma.pl.";
+    QTest::newRow("manual") << "mnuPomocSpis" << "Nie można otworzyć pliku pomocy";
+}
+
+// The desktop's own launcher, xdg-open, is there but opens nothing (it ends
+// with 3, as it does when no program takes the address): the user is told,
+// once it has ended; the command itself returns at once.
+void TstPomoc::failingOpenerIsTold()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, said);
+    platform::shell::setOpener({});
+    QTemporaryDir bin;
+    const QString zapis = bin.filePath(QStringLiteral("adres.txt"));
+    {
+        QFile s(bin.filePath(QStringLiteral("xdg-open")));
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.write("#!/bin/sh\nprintf '%s\\n' \"$1\" > \"" + QFile::encodeName(zapis) + "\"\nexit 3\n");
+        QVERIFY(s.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ":/usr/bin:/bin");
+    auto sciezka = qScopeGuard([&path] { qputenv("PATH", path); });
+    core::RegWrite(core::ProgramKlucz, QStringLiteral("Strona internetowa"), QStringLiteral("https://www.firma.pl"));
+    QVERIFY(polecenie(command));
+    QTRY_COMPARE_WITH_TIMEOUT(m_shown.size(), 1, 60000);
+    QVERIFY2(m_shown.first().startsWith(core::ProgramTytul() + QStringLiteral(": ") + said), qPrintable(m_shown.first()));
+    QVERIFY(QFile::exists(zapis));
 }
 
 // Every picture and page the installed manual names is installed with it,

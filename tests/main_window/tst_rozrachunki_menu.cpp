@@ -157,10 +157,14 @@ void TstRozrachunkiMenu::przelewZRozrachunku()
     QCOMPARE(e->txtKwota->money(), std::optional<platform::Money>(platform::Money::fromUnits(300)));
     QVERIFY(m_boxes->shown.empty());
 
-    // A sales document is not offered a transfer.
+    // A sales document is not paid by a transfer: the user is told why and
+    // the open transfer stays as it was.
     okno->setBiezacyWiersz(wiersz(*okno, QStringLiteral("F1")));
     okno->RSPrzelew(m_przelewy);
     QCOMPARE(e->cmbZNumer->value().toString(), QStringLiteral("R1"));
+    QCOMPARE(m_boxes->shown.size(), std::size_t(1));
+    QVERIFY(m_boxes->texts().front().startsWith(QStringLiteral("Dokument SPR nr F1 nie jest płacony przelewem")));
+    m_boxes->shown.clear();
 
     // The open transfer holds unsaved input: asked first; Cancel keeps it.
     e->txtKwota->setMoney(platform::Money::fromUnits(250));

@@ -143,7 +143,8 @@ void TstRegDialogs::cashRoundTrip()
     QVERIFY(!dlg->cbNumAuto->isEnabled());
     QVERIFY(dlg->cbNumAuto->isChecked());
     QCOMPARE(dlg->cmbNumS2->currentText(), QString("Rok [4]"));
-    QCOMPARE(dlg->cmbNumS3->currentIndex(), -1);
+    // A component the template lacks shows its empty entry.
+    QCOMPARE(dlg->cmbNumS3->currentText(), QString("(brak)"));
     // Reading created the contractor group parameter.
     QCOMPARE(f.scalar("SELECT wartosc FROM dbpar WHERE Indpar = ?", {QString("Rej%1StartKon").arg(id)}).toString(),
              QString("0"));
@@ -593,7 +594,7 @@ void TstRegDialogs::monthlyCheck()
     auto &db = f.db();
     const qint32 id = addTransferRegister(db, QVariant(), "Numer");
     auto dlg = open<dlgParRejPbk>(f, id);
-    QCOMPARE(dlg->cmbNumS2->currentIndex(), -1);
+    QCOMPARE(dlg->cmbNumS2->currentText(), QString("(brak)"));
     dlg->obNumMiesieczna->setChecked(true);
     const auto set = [](QComboBox *c, const QVariant &v) { c->setCurrentIndex(v.isValid() ? c->findData(v) : -1); };
     set(dlg->cmbNumS2, second);
@@ -888,7 +889,7 @@ void TstRegDialogs::registerChangeAsks()
     QVERIFY(dlg->cmbRodzaj->isEnabled());
     QVERIFY(!dlg->cbAutoRaport->isChecked());
     QCOMPARE(dlg->txtSaldoPocz->text(), QString());
-    QCOMPARE(dlg->cmbNumS2->currentIndex(), -1);
+    QCOMPARE(dlg->cmbNumS2->currentText(), QString("(brak)"));
     QCOMPARE(dlg->txtNumPo->text(), QString());
     QVERIFY(!dlg->zmieniony());
 }

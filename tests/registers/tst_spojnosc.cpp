@@ -8,6 +8,7 @@
 #include "fixtures/wejscie.h"
 #include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
+#include "forms_common/windows/dlugapraca.h"
 #include "registers/forms/dlgTestSpojnosci.h"
 #include "registers/spojnosc.h"
 #include "registersfixture.h"
@@ -17,8 +18,10 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
 
 using namespace registers;
 using platform::Money;
@@ -142,6 +145,16 @@ QStringList raportyDokumentow(platform::db::Database &db, qint32 id)
     return out;
 }
 
+// Runs `wejscie` once the event loop has gone round `etapy` more times, as
+// the window system hands input over: read first, delivered later.
+void poEtapach(int etapy, const std::function<void()> &wejscie)
+{
+    if (etapy == 0)
+        return wejscie();
+    QMetaObject::invokeMethod(
+        qApp, [etapy, wejscie] { poEtapach(etapy - 1, wejscie); }, Qt::QueuedConnection);
+}
+
 // The cash register `id` current for a scope.
 struct Biezacy : fixture::Zalogowany {
     explicit Biezacy(qint32 id) { core::RejestrKasaId = id; }
@@ -170,6 +183,8 @@ private slots:
     void dialogShot();
     void inputDuringTheTest_data();
     void inputDuringTheTest();
+    void lastStretchSteps();
+    void inputDuringTheLastStretch();
 };
 
 void TstSpojnosc::irregularities_data()
@@ -689,6 +704,93 @@ void TstSpojnosc::inputDuringTheTest()
         QCOMPARE(dlg.txtOpis->toPlainText(), QStringLiteral("KP 5 - błąd sald dokumentu (Pocz + Ma - Wn <> Konc)\n"));
         QVERIFY(dlg.cmdNapraw->isEnabled());
     }
+}
+
+// The report check reads every report and document of the register before
+// it has a finding: the read steps, so the screen catches up and the user
+// may stop it there, however long it lasts.
+void TstSpojnosc::lastStretchSteps()
+{
+    RegFormsEnv f;
+    rejestrDzienny(f.db(), 1);
+    const QString raporty = QStringLiteral("Sprawdzanie raportów kasowych...");
+    SpojnoscOpcje opcje;
+    opcje.saldaKasy = false;
+    opcje.saldaRaportow = false;
+    QString etap;
+    int kroki = 0;
+    const SpojnoscWynik caly = TestWykonaj(f.db(), 1, opcje, [&](const QString &status, qint64 wartosc, qint64) {
+        if (wartosc < 0)
+            etap = status;
+        else if (etap == raporty)
+            ++kroki;
+        return true;
+    });
+    QVERIFY(caly.wykonany);
+    // Each report read and each document of the register met on the way.
+    QVERIFY2(kroki >= 3 + 4, qPrintable(QString::number(kroki)));
+    // Stopped at the first step of the stretch (the user's Esc).
+    etap.clear();
+    const SpojnoscWynik stop = TestWykonaj(f.db(), 1, opcje, [&](const QString &status, qint64 wartosc, qint64) {
+        if (wartosc < 0)
+            etap = status;
+        return wartosc < 0 || etap != raporty;
+    });
+    QVERIFY(stop.przerwany);
+    QVERIFY(!stop.wykonany);
+}
+
+// Input the window system hands over in stages (read, then delivered) while
+// the last stretch of the test runs: a second click on "Sprawdź" and a close
+// of the program's main window are dropped, however late in the work they
+// come through, and Esc stops the test: one test ran, stopped, and every
+// window stays open.
+void TstSpojnosc::inputDuringTheLastStretch()
+{
+    RegFormsEnv f;
+    rejestrDzienny(f.db(), 1);
+    Biezacy b(1);
+    QWidget glowne;   // the program's main window
+    glowne.resize(300, 200);
+    glowne.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&glowne));
+    dlgTestSpojnosci dlg(f.db());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.cbsaldakasy->setChecked(false);
+    dlg.cbsaldaraportow->setChecked(false);
+    int testow = 0;
+    bool esc = false;
+    connect(dlg.txtOpis, &QPlainTextEdit::textChanged, &dlg, [&] {
+        if (dlg.txtOpis->toPlainText() != QStringLiteral("Sprawdzanie raportów kasowych..."))
+            return;
+        if (++testow == 1) {
+            esc = true;
+            poEtapach(3, [&] {
+                fixture::kliknijOknem(dlg.cmdSprawdz);
+                fixture::zamknijOknem(&glowne);
+            });
+        }
+    });
+    const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
+    // Esc as the window system hands it over, met by the hold as the step
+    // lets the screen catch up (a key sent through QTest would also run the
+    // event loop here, outside the work's catching up).
+    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &) {
+        if (!std::exchange(esc, false))
+            return;
+        QKeyEvent klawisz(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(&klawisz);
+        QApplication::instance()->notify(dlg.windowHandle(), &klawisz);
+    };
+    QVERIFY(fixture::kliknijOknem(dlg.cmdSprawdz));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QCOMPARE(testow, 1);
+    QVERIFY(glowne.isVisible());
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.txtOpis->toPlainText(), QStringLiteral("Test został przerwany. Sprawdź rejestr ponownie."));
+    QVERIFY(f.errors.shown.empty());
 }
 
 QTEST_MAIN(TstSpojnosc)

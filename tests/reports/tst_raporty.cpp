@@ -78,6 +78,7 @@ private slots:
     void czcionkaStylu();
     void stylNaProjekcie();
     void marginesy();
+    void logoPoPrawejNaDokumencie();
     void stylCzytanyZapisany();
 
     void projekty();
@@ -587,7 +588,7 @@ void TstRaporty::stylNaProjekcie()
     QCOMPARE(r.design().orientation, QPageLayout::Landscape);
     QCOMPARE(r.object("nagRap1")->text, QStringLiteral("Firma"));
     QCOMPARE(r.object("nagRap1")->left, 120);                    // the logo sits on the right
-    QCOMPARE(r.object("picLogo")->left, r.design().bodyWidth() - 1500 - 115);
+    QCOMPARE(r.object("picLogo")->left, 9000 - 1500 - 115);      // inside its header box's right edge
     QVERIFY(!r.object("picLogo")->suppress);
     QCOMPARE(r.object("numKwota")->textColor, QColor(255, 0, 0));
     QVERIFY(r.object("numKwota")->bold);
@@ -652,6 +653,44 @@ void TstRaporty::marginesy()
 
 // A fresh database gets every key on the first read; saving the standard
 // style writes only its flag.
+// A cash document's stamp is the left part of its header, the title box
+// beside it: a logo put on the right stays inside the stamp, clear of the
+// title, its number and its date, in both halves of a two-copy document.
+void TstRaporty::logoPoPrawejNaDokumencie()
+{
+    for (const char *projekt : {"rapDOKKP1", "rapDOKKP2", "rapDOKKP3"}) {
+        const std::optional<platform::report::ReportDesign> d = RepDesignerGet(QString::fromLatin1(projekt));
+        QVERIFY(d);
+        Report r(*d);
+        RapStylRekord st;
+        st.RapStandard = QStringLiteral("0");
+        st.RapLogoMiejsce = QStringLiteral("Prawy");
+        UstawieniaStylu u;
+        u.naglowek = {QString(), QStringLiteral("Firma"), QStringLiteral("Adres"), QString()};
+        u.logo = QImage(10, 10, QImage::Format_RGB32);
+        RepSetStyle(r, st, u);
+        for (const QString &k : {QString(), QStringLiteral("2")}) {
+            const ReportObject *logo = r.object(QStringLiteral("picLogo") + k);
+            if (!logo)
+                continue;
+            const ReportObject *ramka = r.object(QStringLiteral("boxNaglowek") + k);
+            QVERIFY(ramka);
+            QVERIFY2(logo->left >= ramka->left && logo->left + logo->width <= ramka->left + ramka->width, projekt);
+            for (const char *tekst : {"boxTytul", "opiData", "datData", "tytDokument"}) {
+                const ReportObject *o = r.object(QString::fromLatin1(tekst) + k);
+                QVERIFY(o);
+                QVERIFY2(logo->left + logo->width <= o->left, qPrintable(QString::fromLatin1(projekt) + u' ' + tekst));
+            }
+            for (const char *linia : {"nagRap1", "nagRap2", "nagRap3"}) {
+                const ReportObject *o = r.object(k.isEmpty() ? QString::fromLatin1(linia)
+                                                             : QString::fromLatin1(linia).replace(QStringLiteral("nagRap"), QStringLiteral("nagRap2")));
+                QVERIFY(o);
+                QVERIFY2(o->left + o->width <= logo->left + 60, qPrintable(QString::fromLatin1(projekt) + u' ' + linia));
+            }
+        }
+    }
+}
+
 void TstRaporty::stylCzytanyZapisany()
 {
     platform::db::Database &db = m_env->db();

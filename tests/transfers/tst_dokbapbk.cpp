@@ -29,6 +29,7 @@ private slots:
     void odbiorcaBezRachunku();
     void korektaSprzedazyZapisana();
     void kierunekWPoprawie();
+    void poprawaZachowujeNieoferowanyDokument();
     void odbiorcaPrzestajeBycWybranym();
     void odbiorcaZostawiaWpisane();
     void kopiaWczesniejszego();
@@ -554,6 +555,34 @@ void TestDokBapbk::kierunekWPoprawie()
     QCOMPARE(wpisy(o->cmbZNumer), QStringList{"R2  30,00  [Nowak]"});
     o->cmbZNumer->setValue("R2");
     QCOMPARE(o->txtKwota->money(), Money::fromUnits(30));
+}
+
+// A transfer an older version linked to a document the list no longer
+// offers (a supplier's credit note) keeps that link shown and saved when
+// it is corrected: its kind, register and number, all three.
+void TestDokBapbk::poprawaZachowujeNieoferowanyDokument()
+{
+    Srodowisko s({"XH"});
+    auto &db = s.db();
+    db.execute("INSERT INTO swrza (Indrza, Nazwa) VALUES (1, 'Zakupy')");
+    db.execute("INSERT INTO zadok (Indrza, Numer, Numdok, Inddok, Data, Indkon, Nazkon, Adrkon, WartBrutto, rok, "
+               "miesiac) VALUES (1, 'ZK981', 'ZK-981', 'FKZ', '2024-03-02', 1, 'Alfa', '', -500000, 2024, 3)");
+    db.execute("INSERT INTO bapbk (Indrpb, Numer, Data, miesiac, rok, Rodzaj, KonNazwa, KonRachLk, KonRachBank, "
+               "KonRachunek, Kwota, Indrch, Tytulem, Indoso, Datazap, ZRodzaj, ZRejestr, ZNumer) VALUES (1, '1', "
+               "'2024-03-10', 3, 2024, 'Standard', 'Alfa', '60', '10201026', '0000042270201111', 990000, 1, "
+               "'Czynsz', 'JK', '2024-03-10 10:00:00', 'ZAK', 1, 'ZK981')");
+    Okno o;
+    platform::db::RecordSet rs = db.snapshot("SELECT * FROM bapbk WHERE Numer = '1'");
+    o->PoprawBAPBK(rs);
+    QCOMPARE(o->cmbZNumer->value().toString(), QString("ZK981"));
+    QCOMPARE(o->txtKwota->money(), Money::fromUnits(99));
+    QTest::mouseClick(o->cmdZapisz, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!o->isVisible(), 10000);
+    QVERIFY2(s.boxes.shown.empty(), qPrintable(s.boxes.texts().join('|')));
+    const platform::db::RecordSet po = db.snapshot("SELECT ZRodzaj, ZRejestr, ZNumer, Kwota FROM bapbk");
+    QCOMPARE(po.recordCount(), 1);
+    QCOMPARE(po.text("ZRodzaj") + '/' + po.text("ZRejestr") + '/' + po.text("ZNumer"), QString("ZAK/1/ZK981"));
+    QCOMPARE(po.integer("Kwota"), qint64(990000));
 }
 
 // The contractor chosen as payee stands behind the transfer only while it

@@ -248,6 +248,13 @@ QString KomunikatNieRozliczony(const RozliczanyWiersz &w)
                          "odpowiada rodzajowi nowego dokumentu. Nowy dokument nie został z nim powiązany.");
 }
 
+QString KomunikatBezPrzelewu(const RozliczanyWiersz &w)
+{
+    return QStringLiteral("Dokument ") + w.rodzaj + QStringLiteral(" nr ") + w.numer
+        + QStringLiteral(" nie jest płacony przelewem: jego kwotę firma otrzymuje, a nie wypłaca. Przelew nie "
+                         "został utworzony.");
+}
+
 bool RozliczenieUstaw(WolCombo *zRodzaj, WolCombo *zRejestr, WolCombo *zNumer, const RozliczanyWiersz &w)
 {
     zRodzaj->setValue(w.rodzaj);
@@ -338,8 +345,13 @@ void karKAROZ::RSBank(qint32 indrba)
 void karKAROZ::RSPrzelew(qint32 indrpb)
 {
     const RozliczanyWiersz w = Biezacy();
-    if (!w.przelewem())
+    if (w.rodzaj.isEmpty())
         return;
+    if (!w.przelewem()) {
+        core::KontekstOkien().rozmowa().komunikat(core::MessageBox::Information, core::ProgramTytul(),
+                                                  KomunikatBezPrzelewu(w));
+        return;
+    }
     bool wziety = false;
     try {
         wziety = forms_common::MainBridgesGet().RozrachunekDoPrzelewu(indrpb, w);

@@ -113,6 +113,8 @@ bool RozliczenieUstaw(platform::controls::WolCombo *zRodzaj, platform::controls:
 // "Dokument … nie może zostać rozliczony …": the settled document the new
 // document could not take.
 QString KomunikatNieRozliczony(const RozliczanyWiersz &w);
+// Why no transfer is made for a row that is not paid out (a credit).
+QString KomunikatBezPrzelewu(const RozliczanyWiersz &w);
 
 // After the save of a document a hand-over prepared (kind, register, number
 // of the settled row; register 0 when none): the settlements window, when

@@ -136,7 +136,7 @@ bool BaseOpen(WolCombo &cmbBaza, Rozmowa &ask)
     if (path.isEmpty())
         return false;
     // A name that reads otherwise than it is never enters the list.
-    if (const QString zla = NazwaZnakiFormatuBlad(bezRozszerzenia(PlikNazwa(path))); !zla.isEmpty()) {
+    if (const QString zla = NazwaBazyBlad(bezRozszerzenia(PlikNazwa(path))); !zla.isEmpty()) {
         ask.komunikat(MessageBox::Information, ProgramTytul(), zla);
         return false;
     }

@@ -230,6 +230,11 @@ std::optional<QString> Okna::tekst(QWidget *owner, const QString &title, const Q
     dlg.setTextValue(tekst);
     dlg.setOkButtonText(QStringLiteral("OK"));
     dlg.setCancelButtonText(QStringLiteral("Anuluj"));
+    // Wide enough for its whole caption beside the title bar's buttons, and
+    // for a name of some length: the dialog's layout takes its width from
+    // the text box.
+    if (auto *pole = dlg.findChild<QLineEdit *>())
+        pole->setMinimumWidth(std::max(320, dlg.fontMetrics().horizontalAdvance(title) * 3 / 2 + 80));
     if (dlg.exec() != QDialog::Accepted)
         return std::nullopt;
     return dlg.textValue();

@@ -104,10 +104,15 @@ void DlugaPraca::zwolnij()
     if (m_zwolniona)
         return;
     m_zwolniona = true;
-    // Input given during the last step is dropped too.
-    m_doganiaj = true;
-    QCoreApplication::processEvents();
-    m_doganiaj = false;
+    // Input given during the last step is dropped too, however long that
+    // step lasted: the window system hands input over in stages (read, then
+    // delivered), so the screen catches up until a pass meets no more of
+    // it, and only then does input reach the windows again.
+    for (int pusty = 0, i = 0; pusty < 2 && i < 100; ++i) {
+        const qint64 przed = m_upuszczone;
+        doganiaj();
+        pusty = m_upuszczone == przed ? pusty + 1 : 0;
+    }
     qApp->removeEventFilter(this);
     if (m_przycisk)
         m_przycisk->close();
@@ -208,6 +213,7 @@ bool DlugaPraca::eventFilter(QObject *watched, QEvent *event)
         return QObject::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::KeyPress:
+        ++m_upuszczone;
         if (static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
             przerwij();
         return true;
@@ -220,6 +226,7 @@ bool DlugaPraca::eventFilter(QObject *watched, QEvent *event)
         // stops the work here, and goes no further.
         if (naPrzycisku(watched))
             return false;
+        ++m_upuszczone;
         przerywa(watched, event);
         return true;
     case QEvent::KeyRelease:
@@ -227,6 +234,7 @@ bool DlugaPraca::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Shortcut:
     case QEvent::Wheel:
     case QEvent::ContextMenu:
+        ++m_upuszczone;
         return true;
     case QEvent::Close:
         // A window the user closes while the work uses it stays; the work's
@@ -238,6 +246,7 @@ bool DlugaPraca::eventFilter(QObject *watched, QEvent *event)
         // user's), and goes through.
         if (!event->spontaneous() || !m_doganiaj || naPrzycisku(watched))
             return false;
+        ++m_upuszczone;
         if (m_okno && (watched == m_okno.data() || watched == m_okno->windowHandle())) {
             m_wyjscie = true;
             przerwij();

@@ -93,6 +93,7 @@ private:
     bool m_koniec = false;
     bool m_zwolniona = false;
     bool m_doganiaj = false;   // the screen is catching up now
+    qint64 m_upuszczone = 0;   // input dropped so far
     DlugaPraca *m_poprzednia = nullptr;
     QPointer<QPushButton> m_przycisk;
     QPointer<QWidget> m_modalny;   // the modal window when the work began

@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "core/kontekst.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "core/rozmowa.h"
 #include "forms_common/windows/frmInput.h"
 #include "forms_common/windows/mainframe.h"
@@ -302,6 +303,18 @@ bool FileCanOpen(const QString &fileName, const QString &folder, const QString &
         return false;
     }
     return true;
+}
+
+bool StronaOtworz(QWidget *okno, const QString &adres)
+{
+    const QPointer<QWidget> nad(okno);
+    return platform::shell::openWebPage(adres, [nad, adres] {
+        core::Komunikat(nad ? nad.data() : MdiMenuWidget(), core::MessageBox::Information, core::ProgramTytul(),
+                        QStringLiteral("Nie można otworzyć strony internetowej ")
+                            + core::TekstBezZnakowSterujacych(adres)
+                            + QStringLiteral(". Sprawdź, czy w systemie jest zainstalowana przeglądarka "
+                                             "internetowa."));
+    });
 }
 
 QString FolderBrowse(QWidget *owner, const QString &title, QString &startFolder)

@@ -66,6 +66,11 @@ QString InputText(const QString &prompt, const QString &caption, const QString &
 // added to the message when the file is there but cannot be opened.
 bool FileCanOpen(const QString &fileName, const QString &folder, const QString &extra);
 
+// Opens the web page `adres` (platform::shell::openWebPage) and tells the
+// user, over `okno` while it is open, when the desktop opened nothing;
+// false at once for an address that is not a web address.
+bool StronaOtworz(QWidget *okno, const QString &adres);
+
 // Lets the user choose a folder (Rozmowa::folderWybierz of the window
 // context, over `owner`), starting at `startFolder` (the home folder when it
 // names none). The chosen folder, also stored into `startFolder`; the start

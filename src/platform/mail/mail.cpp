@@ -1,10 +1,8 @@
 #include "platform/mail/mail.h"
 
-#include "platform/proces.h"
+#include "platform/shell/shell.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QUrl>
@@ -29,36 +27,12 @@ QByteArray encode(const QString &text, const QByteArray &keep = {})
     return QUrl::toPercentEncoding(text, keep);
 }
 
-// Runs `failed` from the event loop, after the code that found the failure
-// has returned (a process's signal handler, a click's slot).
-void later(Failure failed)
+// A failure of the hand-over: the mail program could not be opened.
+shell::Failure nieOtwarto(Failure failed)
 {
-    if (failed)
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [failed = std::move(failed)] { failed(QString()); }, Qt::QueuedConnection);
-}
-
-// xdg-email and xdg-open hand the mail to the desktop and say by their end
-// whether they could: with a failure when an argument is refused or no
-// mail program or browser takes the address (after trying every launcher
-// they know, which may take seconds), with success once a program has
-// taken the mail. A mail program that stays in the foreground keeps them
-// running: that is the mail prepared, and nobody waits for it.
-void startLauncher(const QString &program, const QStringList &arguments, Failure failed)
-{
-    QProcess *process = ProcesSamodzielny(program, arguments);
-    process->setStandardInputFile(QProcess::nullDevice());
-    auto once = std::make_shared<Failure>(std::move(failed));
-    const auto fail = [once] { later(std::exchange(*once, {})); };
-    QObject::connect(process, &QProcess::finished, process, [fail](int code, QProcess::ExitStatus status) {
-        if (status != QProcess::NormalExit || code != 0)
-            fail();
-    });
-    QObject::connect(process, &QProcess::errorOccurred, process, [fail](QProcess::ProcessError e) {
-        if (e == QProcess::FailedToStart)
-            fail();
-    });
-    process->start();
+    if (!failed)
+        return {};
+    return [failed = std::move(failed)] { failed(QString()); };
 }
 
 } // namespace
@@ -146,15 +120,9 @@ void compose(const Message &message, Route route, const QString &bodyField, Fail
     if (route == Route::MailClient) {
         const QString xdgEmail = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
         if (!xdgEmail.isEmpty())
-            return startLauncher(xdgEmail, xdgEmailArguments(message), std::move(failed));
+            return shell::startLauncher(xdgEmail, xdgEmailArguments(message), nieOtwarto(std::move(failed)));
     }
-    // xdg-open, which says whether a program took the address;
-    // QDesktopServices only says that a launcher started.
-    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-    if (!xdgOpen.isEmpty())
-        return startLauncher(xdgOpen, {QString::fromLatin1(url)}, std::move(failed));
-    if (!QDesktopServices::openUrl(QUrl::fromEncoded(url, QUrl::StrictMode)))
-        later(std::move(failed));
+    shell::openUrl(QUrl::fromEncoded(url, QUrl::StrictMode), nieOtwarto(std::move(failed)));
 }
 
 QString noMailProgramText()

@@ -1,10 +1,16 @@
 #include "platform/shell/shell.h"
 
+#include "platform/proces.h"
+
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <memory>
+#include <utility>
 
 namespace platform::shell {
 
@@ -22,11 +28,12 @@ AssociationLookup &lookup()
     return l;
 }
 
-bool open(const QUrl &url)
+// Runs `failed` from the event loop, after the code that found the failure
+// has returned (a process's signal handler, a click's slot).
+void later(Failure failed)
 {
-    if (opener())
-        return opener()(url);
-    return QDesktopServices::openUrl(url);
+    if (failed)
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(failed), Qt::QueuedConnection);
 }
 
 // The desktop's default application for a type, through xdg-mime.
@@ -67,18 +74,59 @@ QUrl webAddress(const QString &text)
     return url;
 }
 
-bool openWebPage(const QString &address)
+void startLauncher(const QString &program, const QStringList &arguments, Failure failed)
 {
-    const QUrl url = webAddress(address);
-    return url.isValid() && open(url);
+    // xdg-open and xdg-email say by their end whether a program took what
+    // they were given: with a failure when an argument is refused or no
+    // program takes it (after trying every launcher they know, which may
+    // take seconds), with success once a program has taken it.
+    QProcess *process = ProcesSamodzielny(program, arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    auto once = std::make_shared<Failure>(std::move(failed));
+    const auto fail = [once] { later(std::exchange(*once, {})); };
+    QObject::connect(process, &QProcess::finished, process, [fail](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            fail();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, process, [fail](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            fail();
+    });
+    process->start();
 }
 
-bool openFile(const QString &path)
+void openUrl(const QUrl &url, Failure failed)
+{
+    if (opener()) {
+        if (!opener()(url))
+            later(std::move(failed));
+        return;
+    }
+    // xdg-open, which says whether a program took the address;
+    // QDesktopServices only says that a launcher started.
+    const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (!xdgOpen.isEmpty())
+        return startLauncher(xdgOpen, {QString::fromUtf8(url.toEncoded())}, std::move(failed));
+    if (!QDesktopServices::openUrl(url))
+        later(std::move(failed));
+}
+
+bool openWebPage(const QString &address, Failure failed)
+{
+    const QUrl url = webAddress(address);
+    if (!url.isValid())
+        return false;
+    openUrl(url, std::move(failed));
+    return true;
+}
+
+bool openFile(const QString &path, Failure failed)
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile())
         return false;
-    return open(QUrl::fromLocalFile(info.absoluteFilePath()));
+    openUrl(QUrl::fromLocalFile(info.absoluteFilePath()), std::move(failed));
+    return true;
 }
 
 Association association(const QString &path)

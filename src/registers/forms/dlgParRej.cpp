@@ -272,12 +272,10 @@ TemplateParts dlgParRej::SzablonCzesci() const
 
 void dlgParRej::SzablonPokaz(const TemplateParts &parts)
 {
+    // A component the template does not hold shows its empty entry,
+    // "(brak)", the first of the list.
     const auto show = [](QComboBox *combo, const std::optional<QString> &value) {
-        if (!value) {
-            combo->setCurrentIndex(-1);
-            return;
-        }
-        combo->setCurrentIndex(combo->findData(*value));
+        combo->setCurrentIndex(value ? combo->findData(*value) : 0);
     };
     show(cmbNumS2, parts.second);
     show(cmbNumS3, parts.third);

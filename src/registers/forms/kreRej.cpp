@@ -2,6 +2,7 @@
 
 #include "core/kontekst.h"
 #include "core/errorreport.h"
+#include "core/record.h"
 #include "core/rozmowa.h"
 #include "core/uprawnienia.h"
 #include "forms_common/windows/windowmembers.h"
@@ -624,7 +625,7 @@ void kreRej::cmdDalej_Click()
         PodsumowanieNowy();
     } else if (p == QLatin1String("Sprawdz")) {
         if (Utworz())
-            koniecPokaz(QStringLiteral("Rejestr o nazwie: ") + txtNazwa->text()
+            koniecPokaz(QStringLiteral("Rejestr o nazwie: ") + nazwaRejestru()
                         + QStringLiteral(" został utworzony. Parametry rejestru możesz zmienić poleceniem "
                                          "\"Parametry rejestru...\" z menu \"Narzędzia\"."));
     } else if (p == QLatin1String("SprawdzUsun")) {
@@ -682,6 +683,11 @@ void kreRej::cmdWstecz_Click()
         pokaz(QStringLiteral("pboxUsun"));
         tytul(kTytulUsun);
     }
+}
+
+QString kreRej::nazwaRejestru() const
+{
+    return core::TekstBezZnakowSterujacych(txtNazwa->text());
 }
 
 void kreRej::koniecPokaz(const QString &tekst)

@@ -95,6 +95,10 @@ public:
     static const QString kTytulStart;
 
 protected:
+    // The register's name as it is stored (and so as every summary and
+    // message repeats it): without control and format characters.
+    QString nazwaRejestru() const;
+
     // ---- what each wizard supplies ----
     // Its "Dokumenty" and "Poczatkowe" controls (called once, from the
     // constructor of the wizard, through zbuduj()).

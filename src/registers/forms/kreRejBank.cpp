@@ -104,7 +104,7 @@ QString kreRejBank::pytanieUsun() const
 
 QStringList kreRejBank::PodsumowanieNowyLinie() const
 {
-    return {QStringLiteral("Nazwa rejestru: ") + txtNazwa->text(),
+    return {QStringLiteral("Nazwa rejestru: ") + nazwaRejestru(),
             QStringLiteral("Rodzaj rejestru: ") + cmbRodzaj->currentText(),
             QStringLiteral("Rachunek bankowy: ") + cmbIndrch->currentText(),
             QStringLiteral("Waluta: ") + cmbWaluta->currentText(),

@@ -131,7 +131,7 @@ QString kreRejKasa::pytanieUsun() const
 
 QStringList kreRejKasa::PodsumowanieNowyLinie() const
 {
-    return {QStringLiteral("Nazwa rejestru: ") + txtNazwa->text(),
+    return {QStringLiteral("Nazwa rejestru: ") + nazwaRejestru(),
             QStringLiteral("Rodzaj: ") + cmbRodzaj->currentText(),
             QStringLiteral("Waluta: ") + cmbWaluta->currentText(),
             QStringLiteral("Ciągłość numeracji: ")

@@ -117,7 +117,7 @@ QString kreRejPbk::pytanieUsun() const
 
 QStringList kreRejPbk::PodsumowanieNowyLinie() const
 {
-    return {QStringLiteral("Nazwa rejestru: ") + txtNazwa->text(),
+    return {QStringLiteral("Nazwa rejestru: ") + nazwaRejestru(),
             QStringLiteral("Ciągłość numeracji: ")
                 + (obNumRoczna->isChecked() ? QStringLiteral("Roczna") : QStringLiteral("Miesięczna")),
             QStringLiteral("Numeruj automatycznie: ") + bool2tak(cbNumAuto->isChecked()),

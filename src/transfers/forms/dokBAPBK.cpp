@@ -948,7 +948,15 @@ void dokBAPBK::PoprawBAPBK(RecordSet &rstDok)
             c->setBlockClick(false);
         rejestrDokumentowWczytaj();
         cmbZNumer->setBlockClick(true);
-        cmbZNumer->setValue(rstDok.value(QStringLiteral("ZNumer")));
+        const QVariant zNumer = rstDok.value(QStringLiteral("ZNumer"));
+        cmbZNumer->setValue(zNumer);
+        // A source document the list no longer offers (paid since, a
+        // credit note) keeps its link shown, and saved.
+        if (!zNumer.isNull() && !zNumer.toString().isEmpty() && cmbZNumer->value().isNull()
+            && !cmbZRejestr->value().isNull()) {
+            cmbZNumer->addEntry(zNumer.toString(), zNumer);
+            cmbZNumer->setValue(zNumer);
+        }
         cmbZNumer->setBlockClick(false);
         txtNumer->setText(numer);
         txtData->setValue(rstDok.value(QStringLiteral("Data")));
