@@ -254,22 +254,15 @@ void BM_Lista10k_PdfPodloga(benchmark::State &state)
 // The export formats, by their numbers.
 constexpr int kFormaty[] = {31, 6, 5, 2, 22, 28, 30, 24, 25, 32, 8, 14, 35, 7, 9};
 
-BENCHMARK(BM_Lista10k_Eksport)
-    ->ArgName("format")
-    ->Apply([](benchmark::internal::Benchmark *b) {
-        for (int f : kFormaty)
-            b->Arg(f);
-    })
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_Lista10k_EksportPodloga)
-    ->ArgName("format")
-    ->Apply([](benchmark::internal::Benchmark *b) {
-        for (int f : kFormaty)
-            b->Arg(f);
-    })
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+static void kazdyFormat(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("format")->Unit(benchmark::kMillisecond)->UseRealTime();
+    for (int f : kFormaty)
+        b->Arg(f);
+}
+
+BENCHMARK(BM_Lista10k_Eksport)->Apply(kazdyFormat);
+BENCHMARK(BM_Lista10k_EksportPodloga)->Apply(kazdyFormat);
 [[maybe_unused]] const bool kCeleEksportu = [] {
     for (int f : kFormaty)
         bench::addGoal("10,000 documents exported: " + reports::FormatEksportuNr(f)->lista.toStdString(),
