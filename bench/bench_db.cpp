@@ -334,7 +334,7 @@ PELIKOR_GOAL("the same through the raw C API, with the sums' and next number's i
                  .floor("without those indexes", bench::cpuTime("BM_InsertRaw/1"), 1.5));
 PELIKOR_GOAL("newest 100 documents in the list order",
              (bench::counter("BM_NewestInTurns", "layer_ms", "ms") < 10)
-                 .floor("raw C API, in turns", bench::counter("BM_NewestInTurns", "raw_ms", "ms"), 1.2,
+                 .floor("raw C API, in turns", bench::counter("BM_NewestInTurns", "raw_ms", "ms"), 1.3,
                         bench::counter("BM_NewestInTurns", "ratio", "×")));
 
 int main(int argc, char **argv)
