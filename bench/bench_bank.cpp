@@ -77,16 +77,52 @@ bank::WyciagBankowy wyciag200()
     return w;
 }
 
+// The floor of the save: its header and its 200 lines inserted alone in
+// one transaction, committed (then deleted again, not timed); milliseconds.
+double wstawieniaSamej(platform::db::Database &db, const bank::WyciagBankowy &w)
+{
+    QElapsedTimer t;
+    t.start();
+    {
+        platform::db::Transaction tx(db);
+        db.execute(QStringLiteral("INSERT INTO badok (Indrba, Numer, Data, Datawyc, SaldoPocz, SumaMa, SumaWn, "
+                                  "SaldoKonc, miesiac, rok, Indoso, Datazap, wskzam) VALUES (?, 'podloga', ?, ?, 0, 0, "
+                                  "0, 0, ?, ?, 'AD', '2026-12-30 12:00:00', 0)"),
+                   {kRejestr, w.data, w.datawyc, w.data.month(), w.data.year()});
+        auto linia = db.prepare(QStringLiteral(
+            "INSERT INTO bapoz (Indrba, Numer, Pozycja, Data, Dataopb, Indopb, Ma, Wn, Dotyczy, Nazkon, ZRodzaj, "
+            "ZRejestr, ZNumer, miesiac, rok) VALUES (?, 'podloga', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        int p = 0;
+        for (const bank::PozycjaWyciagu &l : w.pozycje) {
+            linia.reset();
+            linia.bindAll({kRejestr, ++p, w.data, w.data, l.indopb, l.wplyw ? QVariant::fromValue(l.ma()) : QVariant(),
+                           l.wplyw ? QVariant() : QVariant::fromValue(l.wn()), l.dotyczy, l.nazkon,
+                           l.rozlicza() ? QVariant(l.zRodzaj) : QVariant(), l.rozlicza() ? l.zRejestr : QVariant(),
+                           l.rozlicza() ? QVariant(l.zNumer) : QVariant(), w.data.month(), w.data.year()});
+            linia.exec();
+        }
+        tx.commit();
+    }
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    platform::db::Transaction tx(db);
+    db.execute(QStringLiteral("DELETE FROM bapoz WHERE Indrba = ? AND Numer = 'podloga'"), {kRejestr});
+    db.execute(QStringLiteral("DELETE FROM badok WHERE Indrba = ? AND Numer = 'podloga'"), {kRejestr});
+    tx.commit();
+    return ms;
+}
+
 void BM_ZapisWyciagu200(benchmark::State &state)
 {
     Fixture &f = fixture();
     auto &db = core::BazaDb;
     const bank::RejestrBanku rejestr = *bank::RejestrBankuOdczyt(db, kRejestr);
     const bank::WyciagBankowy w = wyciag200();
+    double podloga = 0;
     for (auto _ : state) {
         bank::ZapisWyciaguWynik wynik;
         bank::ZapiszDokument(db, w, rejestr, QStringLiteral("AD"), f.tak, wynik);
         state.PauseTiming();
+        podloga += wstawieniaSamej(db, w);
         if (!wynik.ok()) {
             state.SkipWithError("save failed");
             break;
@@ -99,10 +135,13 @@ void BM_ZapisWyciagu200(benchmark::State &state)
         }
         state.ResumeTiming();
     }
+    state.counters["sql_ms"] = podloga / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 BENCHMARK(BM_ZapisWyciagu200)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 PELIKOR_GOAL("save of a statement of 200 lines at the end of 10,000",
-             (bench::realTime("BM_ZapisWyciagu200") < 100).withoutFloor("its inserts committed alone are not measured here"));
+             (bench::realTime("BM_ZapisWyciagu200") < 100)
+                 .floor("its header and lines inserted alone, committed, in turns",
+                        bench::counter("BM_ZapisWyciagu200", "sql_ms", "ms"), 5));
 
 // Every statement's balances spoilt (not timed), then the chain from the
 // register's first statement rewrites all 10,000, committed; beside it one

@@ -287,12 +287,69 @@ int runRaw(sqlite3 *db, const QString &sql, const platform::db::Params &params)
 // Opening: count and first page, then the view reads the visible cells.
 // ---------------------------------------------------------------------------
 
+// Raw statements of the same work as the grid's, through a raw connection
+// of their own: the floor, run alone or in turns with the grid's work.
+struct RawSql {
+    sqlite3 *db = openRaw(fixture().path);
+    std::vector<std::pair<QString, platform::db::Params>> statements;
+
+    RawSql() = default;
+    RawSql(const RawSql &) = delete;
+    RawSql &operator=(const RawSql &) = delete;
+    ~RawSql() { sqlite3_close(db); }
+
+    // The rows of the last statement.
+    int run()
+    {
+        int rows = 0;
+        for (const auto &[sql, params] : statements)
+            rows = runRaw(db, sql, params);
+        return rows;
+    }
+    // Milliseconds.
+    double timed()
+    {
+        QElapsedTimer t;
+        t.start();
+        run();
+        return double(t.nsecsElapsed()) / 1e6;
+    }
+};
+
+// The count and the first page (200 rows) of `q`.
+void firstPageSql(RawSql &raw, const ListQuery &q)
+{
+    platform::db::Database layer;
+    layer.open(fixture().path, options());
+    GridModel shape(layer);   // only for its SQL text
+    shape.setQuery(q);
+    platform::db::Params pageParams;
+    const QString pageSql = shape.keysetSql(q.selectList(), nullptr, false, false, pageParams)
+                            + QLatin1String(" LIMIT 200 OFFSET 0");
+    raw.statements = {{QLatin1String("SELECT count(*) FROM ") + q.fromSqlFor({q.rowId}) + q.whereClause(), q.whereParams()},
+                      {pageSql, pageParams}};
+}
+
+// The sums of the grid's sum row over `q`.
+void sumsSql(RawSql &raw, const ListQuery &q)
+{
+    platform::db::Params params;
+    const QString sql = sumSql(q, kSums, params);
+    raw.statements = {{sql, params}};
+}
+
 void BM_OpenFirstPage_Grid(benchmark::State &state)
 {
     const QString path = fixture().path;
     platform::db::Database db;
     db.open(path, options());
+    RawSql raw;
+    firstPageSql(raw, kadokList());
+    double rawMs = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        rawMs += raw.timed();
+        state.ResumeTiming();
         GridModel model(db);
         model.setQuery(kadokList());
         model.refresh();
@@ -302,32 +359,21 @@ void BM_OpenFirstPage_Grid(benchmark::State &state)
         if (model.rowCount() != kDocuments)
             state.SkipWithError("wrong row count");
     }
+    state.counters["raw_ms"] = rawMs / double(state.iterations());
 }
 
-// The count and the first page of `q` through the raw C API.
-void openFirstPageRaw(benchmark::State &state, const ListQuery &q, int pageRows)
+void openFirstPageRaw(benchmark::State &state, const ListQuery &q)
 {
-    const QString path = fixture().path;
-    platform::db::Database layer;
-    layer.open(path, options());
-    GridModel shape(layer);   // only for its SQL text
-    shape.setQuery(q);
-    platform::db::Params pageParams;
-    const QString pageSql = shape.keysetSql(q.selectList(), nullptr, false, false, pageParams)
-                            + QLatin1String(" LIMIT 200 OFFSET 0");
-    const QString countSql = QLatin1String("SELECT count(*) FROM ") + q.fromSqlFor({q.rowId}) + q.whereClause();
-    sqlite3 *db = openRaw(path);
-    for (auto _ : state) {
-        runRaw(db, countSql, q.whereParams());
-        if (runRaw(db, pageSql, pageParams) != pageRows)
+    RawSql raw;
+    firstPageSql(raw, q);
+    for (auto _ : state)
+        if (raw.run() != 200)
             state.SkipWithError("wrong page");
-    }
-    sqlite3_close(db);
 }
 
 void BM_OpenFirstPage_Raw(benchmark::State &state)
 {
-    openFirstPageRaw(state, kadokList(), 200);
+    openFirstPageRaw(state, kadokList());
 }
 
 // ---------------------------------------------------------------------------
@@ -376,21 +422,26 @@ void BM_Sum_Grid(benchmark::State &state)
     platform::db::Database db;
     db.open(fixture().path, options());
     const ListQuery q = kadokList();
+    RawSql raw;
+    sumsSql(raw, q);
+    double rawMs = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        rawMs += raw.timed();
+        state.ResumeTiming();
         const QStringList texts = GridSumExecute(db, q, kSums);
         if (texts.value(3) != QLatin1String("1000000"))
             state.SkipWithError("wrong count");
     }
+    state.counters["raw_ms"] = rawMs / double(state.iterations());
 }
 
 void sumRaw(benchmark::State &state, const ListQuery &q)
 {
-    platform::db::Params params;
-    const QString sql = sumSql(q, kSums, params);
-    sqlite3 *db = openRaw(fixture().path);
+    RawSql raw;
+    sumsSql(raw, q);
     for (auto _ : state)
-        runRaw(db, sql, params);
-    sqlite3_close(db);
+        raw.run();
 }
 
 void BM_Sum_Raw(benchmark::State &state)
@@ -669,7 +720,7 @@ void BM_Month_Open_Grid(benchmark::State &state)
 
 void BM_Month_Open_Raw(benchmark::State &state)
 {
-    openFirstPageRaw(state, monthList(), 200);
+    openFirstPageRaw(state, monthList());
 }
 
 void BM_Month_Sum_Grid(benchmark::State &state)
@@ -721,7 +772,13 @@ void BM_Window_OpenPaint(benchmark::State &state)
     db.open(fixture().path, options());
     core::KontekstStaly kontekst(&db);
     core::KontekstZakres zakres(kontekst);
+    RawSql raw;
+    firstPageSql(raw, kadokList());
+    double rawMs = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        rawMs += raw.timed();
+        state.ResumeTiming();
         karBENCH w;
         w.resize(1024, 700);
         w.show();
@@ -730,6 +787,7 @@ void BM_Window_OpenPaint(benchmark::State &state)
         if (w.DataSource()->rowCount() != kDocuments)
             state.SkipWithError("wrong row count");
     }
+    state.counters["raw_ms"] = rawMs / double(state.iterations());
 }
 
 void BM_Window_SumRow(benchmark::State &state)
@@ -742,11 +800,18 @@ void BM_Window_SumRow(benchmark::State &state)
     w.resize(1024, 700);
     w.show();
     QApplication::processEvents();
+    RawSql raw;
+    sumsSql(raw, kadokList());
+    double rawMs = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        rawMs += raw.timed();
+        state.ResumeTiming();
         w.KarSumuj(true);
         QApplication::processEvents();
         w.KarSumuj(false);
     }
+    state.counters["raw_ms"] = rawMs / double(state.iterations());
 }
 
 void BM_Window_ScrollToEnd(benchmark::State &state)
@@ -890,13 +955,14 @@ BENCHMARK(BM_OpenFirstPage_Grid)->MinTime(3)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(BM_OpenFirstPage_Raw)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("whole register of 1,000,000: grid opened (count, first page, 50 rows × 18 cells)",
              (bench::realTime("BM_OpenFirstPage_Grid") < 300)
-                 .floor("raw SQL", bench::realTime("BM_OpenFirstPage_Raw"), 1.5));
+                 .floor("raw SQL, in turns", bench::counter("BM_OpenFirstPage_Grid", "raw_ms", "ms"), 1.5));
 BENCHMARK(BM_DeepPage_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DeepPage_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sum_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Sum_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("whole register: sum row (count and two money sums)",
-             (bench::realTime("BM_Sum_Grid") < 200).floor("raw SQL", bench::realTime("BM_Sum_Raw"), 1.5));
+             (bench::realTime("BM_Sum_Grid") < 200)
+                 .floor("raw SQL, in turns", bench::counter("BM_Sum_Grid", "raw_ms", "ms"), 1.5));
 BENCHMARK(BM_FindAll_Grid_Fast)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll_Grid_Normal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -928,10 +994,12 @@ PELIKOR_GOAL("whole register: grid scrolled to the end in 200 steps, memory gain
 BENCHMARK(BM_Window_OpenPaint)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("list window over 1,000,000 opened, laid out and painted",
              (bench::realTime("BM_Window_OpenPaint") < 300)
-                 .floor("raw SQL of the grid's first page", bench::realTime("BM_OpenFirstPage_Raw"), 2));
+                 .floor("raw SQL of the grid's count and first page, in turns",
+                        bench::counter("BM_Window_OpenPaint", "raw_ms", "ms"), 2));
 BENCHMARK(BM_Window_SumRow)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("list window: sum row switched on",
-             (bench::realTime("BM_Window_SumRow") < 200).floor("raw SQL of the sums", bench::realTime("BM_Sum_Raw"), 2));
+             (bench::realTime("BM_Window_SumRow") < 200)
+                 .floor("raw SQL of the sums, in turns", bench::counter("BM_Window_SumRow", "raw_ms", "ms"), 2));
 BENCHMARK(BM_Window_ScrollToEnd)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("list window scrolled to the end, memory gained in the second half (flat)",
              (bench::counter("BM_Window_ScrollToEnd", "rss_growth_2nd_half_MB", "MB") < 1).withoutFloor("memory: no plainer way holds the same rows"));

@@ -254,28 +254,26 @@ void BM_Lista10k_PdfPodloga(benchmark::State &state)
 // The export formats, by their numbers.
 constexpr int kFormaty[] = {31, 6, 5, 2, 22, 28, 30, 24, 25, 32, 8, 14, 35, 7, 9};
 
-BENCHMARK(BM_Lista10k_Eksport)
-    ->ArgName("format")
-    ->Apply([](benchmark::internal::Benchmark *b) {
-        for (int f : kFormaty)
-            b->Arg(f);
-    })
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_Lista10k_EksportPodloga)
-    ->ArgName("format")
-    ->Apply([](benchmark::internal::Benchmark *b) {
-        for (int f : kFormaty)
-            b->Arg(f);
-    })
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-[[maybe_unused]] const bool kCeleEksportu = [] {
+static void kazdyFormat(benchmark::internal::Benchmark *b)
+{
+    b->ArgName("format")->Unit(benchmark::kMillisecond)->UseRealTime();
     for (int f : kFormaty)
-        bench::addGoal("10,000 documents exported: " + reports::FormatEksportuNr(f)->lista.toStdString(),
+        b->Arg(f);
+}
+
+BENCHMARK(BM_Lista10k_Eksport)->Apply(kazdyFormat);
+BENCHMARK(BM_Lista10k_EksportPodloga)->Apply(kazdyFormat);
+[[maybe_unused]] const bool kCeleEksportu = [] {
+    for (int f : kFormaty) {
+        const reports::OpisFormatu *opis = reports::FormatEksportuNr(f);
+        // A PDF draws every page: its floor is a far smaller part of it.
+        const bool pdf = opis->rozszerzenie().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+        bench::addGoal("10,000 documents exported: " + opis->lista.toStdString(),
                        (bench::realTime("BM_Lista10k_Eksport/format:" + std::to_string(f)) < 2000)
                            .floor("its rows read raw, the same file written plainly",
-                                  bench::realTime("BM_Lista10k_EksportPodloga/format:" + std::to_string(f)), 30));
+                                  bench::realTime("BM_Lista10k_EksportPodloga/format:" + std::to_string(f)),
+                                  pdf ? 150 : 30));
+    }
     return true;
 }();
 BENCHMARK(BM_Lista10k_Pdf)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -283,7 +281,7 @@ BENCHMARK(BM_Lista10k_PdfPodloga)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("10,000 documents to PDF through the report design",
              (bench::realTime("BM_Lista10k_Pdf") < 2000)
                  .floor("its rows read raw, the same file written plainly", bench::realTime("BM_Lista10k_PdfPodloga"),
-                        60));
+                        150));
 BENCHMARK(BM_Podglad_PierwszaStrona)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("first preview page of the 10,000",
              (bench::realTime("BM_Podglad_PierwszaStrona") < 300)

@@ -231,12 +231,12 @@ double zapytanie(int miesiac)
 }
 
 // The window opened and painted; closing it (which drops its list) is not
-// timed. The first opening after connecting reads the documents' pages from
-// the file and takes fresh memory for the list; the counters give it and the
-// mean of the openings after it apart. Beside each opening (not timed) the
-// window's query alone, its floor, before the opening and after it by
-// turns, so that neither takes the first read of the file every time:
-// `zapytanie_ms` is its mean.
+// timed. The first opening takes fresh memory for the list; the counters
+// give it and the mean of the openings after it apart. Beside each opening
+// (not timed) the window's query alone, its floor, before the opening and
+// after it by turns: `zapytanie_ms` is its mean. The query runs once before
+// the first opening (not counted), so that both read the documents' pages
+// from the connection's cache, neither the first read of the file.
 void okno(benchmark::State &state, int miesiac)
 {
     fx();
@@ -244,6 +244,7 @@ void okno(benchmark::State &state, int miesiac)
     core::OkresRok = qint16(miesiac ? 2025 : 0);
     double pierwsze = -1, kolejne = 0, samo = 0;
     int ile = 0;
+    zapytanie(miesiac);
     bool przed = false;
     for (auto _ : state) {
         if (przed) {

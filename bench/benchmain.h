@@ -14,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -29,8 +30,11 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         ConsoleReporter::ReportRuns(runs);
-        // The reference right after the benchmark, under the same load.
-        const double referenceMs = reference().measure();
+        // The reference taken right before the benchmark (after the one
+        // before it) and right after it: the larger, the load the benchmark
+        // met lying between the two.
+        const double before = reference().all().empty() ? 0.0 : reference().all().back();
+        const double referenceMs = std::max(before, reference().measure());
         for (const Run &run : runs) {
             if (run.run_type != Run::RT_Iteration)
                 continue;

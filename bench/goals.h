@@ -63,7 +63,7 @@ struct Measured {
     double cpuMs = 0;
     std::map<std::string, double> counters;
     std::string error;   // it stopped with this error
-    double referenceMs = 0;   // the same-run reference taken right after it (0: none)
+    double referenceMs = 0;   // the same-run reference taken beside it (0: none)
 };
 
 inline std::map<std::string, Measured> &measured()
@@ -312,7 +312,10 @@ inline int reportGoals()
                 else if (fv)
                     r = *fv != 0 ? *v / *fv : INFINITY;
                 const Figure ratioFormat = c.figure / f.figure;
-                if (!r) {
+                if (!f.figure.ran() && !(f.ratio && f.ratio->ran())) {
+                    // Left out by --benchmark_filter: shown, not judged.
+                    floorText = f.label + ": not measured in this run";
+                } else if (!r) {
                     floorText = f.label + ": " + (e.empty() ? std::string("not measured") : e);
                     met = false;
                 } else {

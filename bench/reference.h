@@ -10,9 +10,9 @@
 // pages through the page cipher as the large lists and sums do. One
 // measurement is the median of five runs. A time limit of a goal is what
 // its work may take on the machine the limits were set on; the program
-// measures the reference right after each benchmark and scales the limit by
-// the reference it took there against kReferenceMachineMs, never below the
-// written limit (a faster machine keeps the goals as set).
+// measures the reference before and after each benchmark and scales the
+// limit by the larger of the two against kReferenceMachineMs, never below
+// the written limit (a faster machine keeps the goals as set).
 
 #include "platform/db/database.h"
 
