@@ -86,6 +86,8 @@ private slots:
     void saveAsOverAnEncryptedLogFileAsksNoPassword();
     void backupSaysItsEndAfterItsWork_data();
     void backupSaysItsEndAfterItsWork();
+    void aCopyReplacesOnlyItsPreviousCopy_data();
+    void aCopyReplacesOnlyItsPreviousCopy();
 };
 
 void TstKonserwacja::backupCopiesAndDailyCopy()
@@ -803,6 +805,100 @@ void TstKonserwacja::backupSaysItsEndAfterItsWork()
         QCOMPARE(bajty(kopia), stara);
         QCOMPARE(QFileInfo::exists(kopia), poprzednia);
     }
+}
+
+void TstKonserwacja::aCopyReplacesOnlyItsPreviousCopy_data()
+{
+    QTest::addColumn<QString>("haslo");
+    QTest::addColumn<QString>("droga");
+    QTest::addColumn<QString>("pod");
+    for (const QString &haslo : {QString(), QStringLiteral("tajne")}) {
+        const QByteArray kind = haslo.isEmpty() ? "plain" : "encrypted";
+        for (const char *droga : {"backup", "daily copy"})
+            for (const char *pod : {"a text file", "a link to another company", "a folder", "its previous copy"})
+                QTest::newRow(kind + ", " + droga + " over " + pod) << haslo << QString::fromLatin1(droga)
+                                                                  << QString::fromLatin1(pod);
+    }
+}
+
+// The backup copy and the daily copy take the place of what stands under
+// their names only when it is a previous copy of the same company (the
+// mark the program gives a company's file, which its copies carry): a file
+// of the user's under that name, or a link to another company, is refused
+// with a sentence naming it and stays as it was; a folder is told as no
+// file. Over its own previous copy the copy is made as before.
+void TstKonserwacja::aCopyReplacesOnlyItsPreviousCopy()
+{
+    QFETCH(QString, haslo);
+    QFETCH(QString, droga);
+    QFETCH(QString, pod);
+    Program p(haslo);
+    platform::db::OpenOptions o;
+    o.password = haslo;
+    {
+        Database db;
+        db.open(p.path(), o);
+        db.markFile();
+    }
+    const qlonglong wierszy = liczba(p.path(), haslo);
+    const bool dzienna = droga == QLatin1String("daily copy");
+    if (dzienna)
+        core::RegWrite(klucz(), QStringLiteral("Kopia dzienna"), QStringLiteral("1"));
+    const QString cel = dzienna ? KopiaDzienna(core::FolderArchiwum, "Firma", kTeraz.date())
+                                : KopiaBiezaca(core::FolderArchiwum, "Firma");
+    const QString inna = p.env.path(QStringLiteral("Inna.mdb"));
+    if (pod == QLatin1String("its previous copy")) {
+        Rozmowa prep;
+        BaseToArchiw(p.path(), haslo, true, prep);
+        QVERIFY2(QFileInfo::exists(cel), qPrintable(prep.texts().join('|')));
+        Database db;
+        db.open(p.path(), o);
+        db.execute(QStringLiteral("INSERT INTO swgko (nazwa) VALUES ('po kopii')"));
+    } else if (pod == QLatin1String("a text file")) {
+        QFile f(cel);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("Notatki u\xc5\xbcytkownika, nie baza.\n");
+    } else if (pod == QLatin1String("a folder")) {
+        QVERIFY(QDir().mkpath(cel));
+    } else {
+        platform::db::OpenOptions nowa = o;
+        nowa.create = true;
+        Database db;
+        db.open(inna, nowa);
+        db.execute(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+        for (int i = 0; i < 150; ++i)
+            db.execute(QStringLiteral("INSERT INTO t VALUES (?)"), {i});
+        db.markFile();
+        db.close();
+        QVERIFY(QFile::link(inna, cel));
+    }
+    const QByteArray przed = bajty(cel);
+    const QByteArray innaPrzed = bajty(inna);
+    Rozmowa ask;
+    BaseToArchiw(p.path(), haslo, true, ask);
+    const QString texts = ask.texts().join('|');
+    QVERIFY(p.errors.shown.empty());
+    const qlonglong poKopii = liczba(p.path(), haslo);
+    if (pod == QLatin1String("its previous copy")) {
+        QVERIFY2(texts.contains(QStringLiteral("została wykonana poprawnie")), qPrintable(texts));
+        QCOMPARE(poKopii, wierszy + 1);
+        QCOMPARE(liczba(cel, haslo), poKopii);
+        return;
+    }
+    QVERIFY2(!texts.contains(QStringLiteral("została wykonana poprawnie")), qPrintable(texts));
+    QVERIFY2(texts.contains(QDir::toNativeSeparators(cel)), qPrintable(texts));
+    if (pod == QLatin1String("a folder")) {
+        QVERIFY2(texts.contains(QStringLiteral("nie jest plikiem")), qPrintable(texts));
+        QVERIFY(QFileInfo(cel).isDir());
+    } else {
+        QCOMPARE(bajty(cel), przed);
+        QCOMPARE(bajty(inna), innaPrzed);
+    }
+    if (pod == QLatin1String("a link to another company"))
+        QVERIFY(QFileInfo(cel).isSymLink());
+    // A refused daily copy leaves the current copy made.
+    if (dzienna)
+        QCOMPARE(liczba(KopiaBiezaca(core::FolderArchiwum, "Firma"), haslo), wierszy);
 }
 
 QTEST_MAIN(TstKonserwacja)

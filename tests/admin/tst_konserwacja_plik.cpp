@@ -85,6 +85,8 @@ private slots:
     void anotherFileWithAJournalIsRefusedBeforeItIsRead();
     void aNameIsWeighedWithWhatStandsBesideIt_data();
     void aNameIsWeighedWithWhatStandsBesideIt();
+    void aFileReadIsWeighedWithWhatStandsBesideIt_data();
+    void aFileReadIsWeighedWithWhatStandsBesideIt();
 };
 
 void TstKonserwacja::everyOperationRefusesWhileOpen_data()
@@ -887,6 +889,130 @@ void TstKonserwacja::aNameIsWeighedWithWhatStandsBesideIt()
     if (droga == QLatin1String("daily copy"))
         QVERIFY(folderPo.removeOne(QFileInfo(KopiaBiezaca(core::FolderArchiwum, "Firma")).fileName()));
     QCOMPARE(folderPo, folderPrzed);
+}
+
+void TstKonserwacja::aFileReadIsWeighedWithWhatStandsBesideIt_data()
+{
+    QTest::addColumn<QString>("haslo");
+    QTest::addColumn<QString>("droga");
+    QTest::addColumn<QString>("obok");
+    for (const QString &haslo : {QString(), QStringLiteral("tajne")}) {
+        const QByteArray kind = haslo.isEmpty() ? "plain" : "encrypted";
+        for (const char *droga : {"open", "open read-only", "handy list", "log put beside the open company",
+                                  "compaction", "backup", "restore"}) {
+            for (const char *obok : {"-wal", ""}) {
+                if (QByteArray(droga) == "log put beside the open company" && !*obok)
+                    continue;
+                QTest::newRow(kind + ", " + droga + ", " + (*obok ? QByteArray("another file's ") + obok : "nothing beside"))
+                    << haslo << QString::fromLatin1(droga) << QString::fromLatin1(obok);
+            }
+        }
+    }
+}
+
+// Every file the program reads (the company at an ordinary open, the
+// source of a compaction or a backup, the copy a restore is given) is
+// weighed with what stands beside its name before the engine reads it:
+// another file's write-ahead log there (its writer killed, its own file
+// moved away) would be played into the file and removed. The step is
+// refused with a sentence naming the log; the company, the copy and the
+// log stay byte for byte. A log put beside the company while it is open is
+// refused as the engine finds it. With nothing beside, each step is done,
+// and a restore leaves the copy it was given as it was.
+void TstKonserwacja::aFileReadIsWeighedWithWhatStandsBesideIt()
+{
+    QFETCH(QString, haslo);
+    QFETCH(QString, droga);
+    QFETCH(QString, obok);
+    const QByteArray dziennik = obok.isEmpty() ? QByteArray() : obcyDziennik(obok);
+    if (!obok.isEmpty() && dziennik.isEmpty())
+        QSKIP("python3 is not installed");
+    Program p(haslo);
+    zBalastem(p);
+    const qlonglong wierszy = liczba(p.path(), haslo);
+    const QString kopia = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    if (droga == QLatin1String("restore")) {
+        Rozmowa prep;
+        BaseToArchiw(p.path(), haslo, true, prep);
+        QVERIFY2(QFileInfo::exists(kopia), qPrintable(prep.texts().join('|')));
+    }
+    const QString czytany = droga == QLatin1String("restore") ? kopia : p.path();
+    Database otwarta;
+    platform::db::OpenOptions o;
+    o.password = haslo;
+    if (droga == QLatin1String("log put beside the open company")) {
+        otwarta.open(p.path(), o);
+        QCOMPARE(otwarta.scalar(QStringLiteral("SELECT count(*) FROM swgko")).toLongLong(), wierszy);
+    }
+    if (!obok.isEmpty()) {
+        QFile f(czytany + obok);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(dziennik), dziennik.size());
+    }
+    const QByteArray firma = bajty(p.path());
+    const QByteArray czytanyPrzed = bajty(czytany);
+    Rozmowa ask;
+    ask.hasla = {haslo, haslo};
+    QString blad;
+    const auto wiersze = [&](platform::db::OpenOptions opcje) {
+        try {
+            Database db;
+            db.open(p.path(), opcje);
+            return db.scalar(QStringLiteral("SELECT count(*) FROM swgko")).toLongLong();
+        } catch (const platform::db::DbError &e) {
+            blad = e.message();
+            return qlonglong(-1);
+        }
+    };
+    bool zrobione = false;
+    if (droga == QLatin1String("open")) {
+        zrobione = wiersze(o) == wierszy;
+    } else if (droga == QLatin1String("open read-only")) {
+        o.readOnly = true;
+        zrobione = wiersze(o) == wierszy;
+    } else if (droga == QLatin1String("handy list")) {
+        zrobione = p.polacz();
+    } else if (droga == QLatin1String("log put beside the open company")) {
+        try {
+            otwarta.scalar(QStringLiteral("SELECT count(*) FROM swgko"));
+            zrobione = true;
+        } catch (const platform::db::DbError &e) {
+            blad = e.message();
+        }
+        otwarta.close();
+    } else if (droga == QLatin1String("compaction")) {
+        BaseDefrag(p.path(), haslo, true, ask);
+        zrobione = ask.zawiera(QStringLiteral("została wykonana pomyślnie"));
+    } else if (droga == QLatin1String("backup")) {
+        BaseToArchiw(p.path(), haslo, true, ask);
+        zrobione = ask.zawiera(QStringLiteral("została wykonana poprawnie"));
+    } else {
+        QVERIFY(p.polacz());
+        ask.wybor = kopia;
+        BaseFromArchiw(p.path(), ask);
+        zrobione = ask.zawiera(QStringLiteral("została odtworzona z kopii"));
+    }
+    core::BaseDisconnect();
+    QString texts = ask.texts().join('|') + u'|' + blad;
+    for (const ShownError &e : p.errors.shown)
+        texts += u'|' + e.polish + u'|' + e.details;
+    if (obok.isEmpty()) {
+        QVERIFY2(zrobione, qPrintable(texts));
+        QVERIFY(p.errors.shown.empty());
+        QCOMPARE(liczba(p.path(), haslo), wierszy);
+        // The copy restored from is read, never written.
+        if (droga == QLatin1String("restore"))
+            QCOMPARE(bajty(kopia), czytanyPrzed);
+        return;
+    }
+    QVERIFY2(!zrobione, qPrintable(texts));
+    QVERIFY2(texts.contains(QFileInfo(czytany).fileName() + obok), qPrintable(texts));
+    QVERIFY2(!texts.contains(QStringLiteral("pozostał bez zmian")) || texts.contains(obok), qPrintable(texts));
+    QCOMPARE(bajty(czytany + obok), dziennik);
+    QCOMPARE(bajty(czytany), czytanyPrzed);
+    QCOMPARE(bajty(p.path()), firma);
+    QFile::remove(czytany + obok);
+    QCOMPARE(liczba(p.path(), haslo), wierszy);
 }
 
 QTEST_MAIN(TstKonserwacja)
