@@ -87,6 +87,8 @@ private slots:
     void aNameIsWeighedWithWhatStandsBesideIt();
     void aFileReadIsWeighedWithWhatStandsBesideIt_data();
     void aFileReadIsWeighedWithWhatStandsBesideIt();
+    void theLastStepWeighsTheNameAgain_data();
+    void theLastStepWeighsTheNameAgain();
 };
 
 void TstKonserwacja::everyOperationRefusesWhileOpen_data()
@@ -1013,6 +1015,57 @@ void TstKonserwacja::aFileReadIsWeighedWithWhatStandsBesideIt()
     QCOMPARE(bajty(p.path()), firma);
     QFile::remove(czytany + obok);
     QCOMPARE(liczba(p.path(), haslo), wierszy);
+}
+
+void TstKonserwacja::theLastStepWeighsTheNameAgain_data()
+{
+    QTest::addColumn<QString>("droga");
+    QTest::addColumn<QString>("obok");
+    for (const char *droga : {"backup", "rename"})
+        for (const char *obok : {"-wal", "-journal"})
+            QTest::newRow(QByteArray(droga) + ", another file's " + obok) << QString::fromLatin1(droga)
+                                                                         << QString::fromLatin1(obok);
+}
+
+// The name was free and nothing stood beside it when the step began; another
+// program's log or journal put beside it just before the copy (or the
+// company) takes it is found by the last weighing, made as the name is taken:
+// refused by name, nothing under the name, the file beside it as it was.
+void TstKonserwacja::theLastStepWeighsTheNameAgain()
+{
+    QFETCH(QString, droga);
+    QFETCH(QString, obok);
+    const QByteArray dziennik = obcyDziennik(obok);
+    if (dziennik.isEmpty())
+        QSKIP("python3 is not installed");
+    Program p;
+    const bool zmiana = droga == QLatin1String("rename");
+    const QString cel = zmiana ? SciezkaPoZmianieNazwy(p.path(), QStringLiteral("Nowa"))
+                               : KopiaBiezaca(core::FolderArchiwum, "Firma");
+    const QByteArray firma = bajty(p.path());
+    bool polozony = false;
+    const auto porzadek = qScopeGuard([] { platform::db::maint::TempCopy::atRename = {}; });
+    platform::db::maint::TempCopy::atRename = [&](const QString &finalPath, bool renamed) {
+        if (renamed || polozony || QFileInfo(finalPath).fileName() != QFileInfo(cel).fileName())
+            return;
+        QFile f(finalPath + obok);
+        polozony = f.open(QIODevice::WriteOnly) && f.write(dziennik) == dziennik.size();
+    };
+    Rozmowa ask;
+    if (zmiana) {
+        QVERIFY(p.polacz());
+        BaseRename(p.path(), "Firma", "Nowa", ask);
+        core::BaseDisconnect();
+    } else {
+        BaseToArchiw(p.path(), {}, true, ask);
+    }
+    platform::db::maint::TempCopy::atRename = {};
+    QVERIFY(polozony);
+    const QString texts = ask.texts().join('|');
+    QVERIFY2(texts.contains(QFileInfo(cel).fileName() + obok), qPrintable(texts));
+    QVERIFY(!QFileInfo::exists(cel));
+    QCOMPARE(bajty(cel + obok), dziennik);
+    QCOMPARE(bajty(p.path()), firma);
 }
 
 QTEST_MAIN(TstKonserwacja)

@@ -759,11 +759,11 @@ bool renameUnchecked(const QString &from, const QString &to)
 bool renameHeld(const QString &from, const QString &to, const FileIdentity &held)
 {
     requireFileMeant(from, identityOfName(from), held);
-    // A log or journal beside the new name would be read with the file
-    // the moment it is opened under it.
-    refuseStrayNeighbours(realName(to), to);
     if (TempCopy::atRename)
         TempCopy::atRename(to, false);
+    // A log or journal beside the new name would be read with the file
+    // the moment it is opened under it: weighed last before the rename.
+    refuseStrayNeighbours(realName(to), to);
     if (!renameUnchecked(from, to))
         return false;
     if (!isFileMeant(from, identityOfName(to), held)) {
