@@ -6,6 +6,7 @@
 #include "core/record.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
+#include "platform/db/database.h"
 #include "platform/db/maintenance.h"
 #include "platform/db/uselock.h"
 
@@ -29,14 +30,79 @@ namespace {
 // and no log or journal of the old file stays beside the new one; beside
 // a name under which no copy stands yet, another program's log or journal
 // is refused.
+// The mark the program gave the database file at `path` (0: none yet),
+// read with `password`; -1 when the file is no database that opens with it.
+// A refusal of what stands beside it is said as it is.
+qint64 znakPliku(const QString &path, const QString &password)
+{
+    try {
+        platform::db::Database db;
+        platform::db::OpenOptions o;
+        o.password = platform::db::isPlainDatabaseFile(path) ? QString() : password;
+        o.readOnly = true;
+        o.useLock = false;
+        db.open(path, o);
+        return db.scalar(QStringLiteral("PRAGMA application_id")).toLongLong();
+    } catch (const DbError &e) {
+        if (e.number() == platform::db::err::CannotOpen || e.number() == platform::db::err::Exclusive)
+            throw;
+        return -1;
+    }
+}
+
+// What stands under the copy's name `cel` is replaced only when it is a
+// previous copy of the database `path`: a database that opens with its
+// password and bears its mark. A folder, a file of the user's, another
+// company (a link to it too) is refused by name, and stays as it is; where
+// nothing tells (a database with no mark yet, made before the program
+// marked its files; an encrypted file that does not open with the
+// password, made before the password was changed, or another company's)
+// only when the user, asked by its name, does not agree.
+void tylkoPoprzedniaKopia(const QString &path, const QString &password, const QString &cel, Rozmowa &ask)
+{
+    const QFileInfo fi(cel);
+    if (!fi.exists())
+        return;
+    if (!fi.isFile())
+        throw DbError(platform::db::err::InvalidArgument,
+                      QStringLiteral("%1 nie jest plikiem: kopia nie może go zastąpić. Przenieś go w inne miejsce "
+                                     "albo wskaż inny folder kopii.")
+                          .arg(shown(cel)));
+    const qint64 znak = znakPliku(cel, password);
+    const qint64 znakBazy = znakPliku(path, password);
+    if (znak >= 0 && znak == znakBazy)
+        return;
+    // Whole pages with no plain header: an encrypted database's shape.
+    const bool zaszyfrowany = znak < 0 && fi.size() > 0 && fi.size() % platform::db::kOldCipherPageSize == 0
+                              && !platform::db::isPlainDatabaseFile(cel);
+    const QString watpliwy = zaszyfrowany
+        ? QStringLiteral("zaszyfrowany plik, którego nie można odczytać hasłem bazy: może to być jej poprzednia kopia "
+                         "sprzed zmiany hasła, ale też inna baza")
+        : znak == 0 ? QStringLiteral("baza danych bez znaku, który program nadaje bazie i jej kopiom: może to być "
+                                     "poprzednia kopia tej bazy, ale też inna baza")
+                    : QString();
+    if (!watpliwy.isEmpty()
+        && ask.pytanie(core::MessageBox::Question, QStringLiteral("Kopia bazy"),
+                       QStringLiteral("Pod nazwą kopii %1 stoi %2. Zastąpić ten plik nową kopią?").arg(shown(cel), watpliwy),
+                       false))
+        return;
+    throw DbError(platform::db::err::InvalidArgument,
+                  QStringLiteral("Pod nazwą kopii %1 stoi plik, który nie jest poprzednią kopią tej bazy (%2): kopia "
+                                 "nie może go zastąpić i pozostał bez zmian. Przenieś ten plik w inne miejsce albo "
+                                 "wskaż inny folder kopii.")
+                      .arg(shown(cel), znak < 0 ? QStringLiteral("nie jest bazą danych otwieraną hasłem tej bazy")
+                                                : QStringLiteral("to inna baza danych")));
+}
+
 void kopiujNaMiejsce(const QString &path, const QString &password, const QString &cel,
-                     const platform::db::FileIdentity &expected)
+                     const platform::db::FileIdentity &expected, Rozmowa &ask)
 {
     if (const QString wpis = WpisListyBaz(cel); !wpis.isEmpty())
         throw DbError(platform::db::err::InvalidArgument,
                       QStringLiteral("Plik %1 jest bazą z podręcznej listy baz (%2): kopia nie może go zastąpić. "
                                      "Wskaż inny folder kopii.")
                           .arg(shown(cel), wpis));
+    tylkoPoprzedniaKopia(path, password, cel, ask);
     const platform::db::HeldTarget zastepowany(cel, password);
     platform::db::copyDatabase(path, password, cel, true, expected);
 }
@@ -83,7 +149,7 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
         // working. The copy of the last good run is replaced only by a copy
         // written whole and verified, and only while it is held and settled
         // as every database file the program writes over.
-        kopiujNaMiejsce(path, password, biezaca, core::BazaPlikDla(path));
+        kopiujNaMiejsce(path, password, biezaca, core::BazaPlikDla(path), ask);
     } catch (const DbError &e) {
         klepsydra.zwolnij();
         if (przerwano(e)) {
@@ -104,7 +170,7 @@ void BaseToArchiw(const QString &path, const QString &password, bool force, Rozm
     if (core::RegRead(klucz, QStringLiteral("Kopia dzienna"), QString()) == QLatin1String("1")) {
         const QString dzienna = KopiaDzienna(folder, nazwa, chwila.date());
         try {
-            kopiujNaMiejsce(biezaca, password, dzienna, {});
+            kopiujNaMiejsce(biezaca, password, dzienna, {}, ask);
         } catch (const DbError &e) {
             klepsydra.zwolnij();
             if (przerwano(e)) {

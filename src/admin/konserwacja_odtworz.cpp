@@ -63,10 +63,13 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
 
     // The copy must be a database this program can use: its password, its
     // structure and a user who logs in.
+    // It is only read: a backup copy stays as it was made, whatever the
+    // restore's end (an older structure is updated in the restored file).
     QString haslo, uzytkownik;
     const core::TekstWytrzyjNaKoncu wytrzyj(haslo);
     bool tylkoOdczyt = false;
-    if (!core::BaseCheck(wybrana, haslo, tylkoOdczyt, uzytkownik, false, true, true, ask))
+    bool aktualizuj = false;
+    if (!core::BaseCheck(wybrana, haslo, tylkoOdczyt, uzytkownik, false, true, true, ask, &aktualizuj))
         return;
 
     core::BazaWpis *w = wpisBiezacy();
@@ -182,9 +185,11 @@ void BaseFromArchiw(const QString &path, Rozmowa &ask)
     }
     const QString odtworzona = QStringLiteral("Baza: ") + nazwa + QStringLiteral(" została odtworzona z kopii: ")
         + shown(wybrana) + QStringLiteral(". Poprzednia wersja bazy znajduje się w pliku: ") + shown(kopia);
-    // Only the file the restore put under the name is opened.
+    // Only the file the restore put under the name is opened, its
+    // structure updated first where the user agreed to it.
     QString inny;
-    if (w && core::BaseConnectSame(w->Folder, w->Haslo.tekst(), w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny)) {
+    const bool zaktualizowana = !aktualizuj || core::BaseStructUpdate(path, QFileInfo(path).fileName(), haslo, ask);
+    if (w && zaktualizowana && core::BaseConnectSame(w->Folder, w->Haslo.tekst(), w->TylkoOdczyt, core::BazaPlikDla(w->Folder), inny)) {
         core::BaseSetUser(core::BazaDb, w->Uzytkownik);
         koniec.koniec(QStringLiteral("Odtwarzanie bazy ") + nazwa + QStringLiteral(" zakończone."));
         ask.komunikat(core::MessageBox::Information, QStringLiteral("Komunikat"), odtworzona);

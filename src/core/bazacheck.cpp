@@ -134,8 +134,16 @@ bool StrukturaStarsza(int verMajor, int verMinor)
 }
 
 bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &userId,
-               bool closeWindows, bool showNoProgram, bool fullCheck, Rozmowa &ask)
+               bool closeWindows, bool showNoProgram, bool fullCheck, Rozmowa &ask, bool *updateAfter)
 {
+    // A file that is only read (a copy to restore) is opened read-only.
+    const auto opcjeCheck = [&](const QString &haslo) {
+        platform::db::OpenOptions o = opcje(haslo);
+        o.readOnly = updateAfter != nullptr;
+        return o;
+    };
+    if (updateAfter)
+        *updateAfter = false;
     password.clear();
     readOnly = false;
     if (!path.contains(QLatin1String(".mdb")) || path == QLatin1String("*.mdb"))
@@ -150,7 +158,7 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
     SekretGuard sekret;
     for (;;) {
         try {
-            db.open(path, opcje(haslo));
+            db.open(path, opcjeCheck(haslo));
             break;
         } catch (const DbError &e) {
             if (e.number() == err::WrongPassword) {
@@ -259,6 +267,9 @@ bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &
                       .arg(verMinor);
             if (!ask.pytanie(MessageBox::Warning, QStringLiteral("Błąd weryfikacji struktury bazy"), pytanie, true)) {
                 result = false;
+            } else if (updateAfter) {
+                // Not in this file: the caller updates the file it makes of it.
+                *updateAfter = true;
             } else {
                 const QString dbPath = db.path();
                 db.close();

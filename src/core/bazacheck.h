@@ -20,8 +20,13 @@ class Rozmowa;
 //   closeWindows   after a login through the list, close the other windows
 //   showNoProgram  tell the user when this program's row is missing
 //   fullCheck      a missing row fails the check; the structure version is tested
+//   updateAfter    given: the file is only read (opened read-only, nothing
+//                  written into it, not even a missing flag); an older
+//                  structure the user agrees to update sets it, for the
+//                  caller to update the file it makes of this one
 bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &userId,
-               bool closeWindows, bool showNoProgram, bool fullCheck, Rozmowa &ask);
+               bool closeWindows, bool showNoProgram, bool fullCheck, Rozmowa &ask,
+               bool *updateAfter = nullptr);
 bool BaseCheck(const QString &path, QString &password, bool &readOnly, QString &userId,
                bool closeWindows, bool showNoProgram, bool fullCheck);
 

@@ -121,6 +121,8 @@ class TstBazomir : public QObject {
 
 private slots:
     void initTestCase();
+    void noCompanyIsMadeBesideAnotherFilesLog_data();
+    void noCompanyIsMadeBesideAnotherFilesLog();
 
     void everyTableOfTheSchema();
     void fileMatchesDefinition();
@@ -1618,6 +1620,77 @@ void TstBazomir::demoThroughFixture()
     checkDemo(env.db());
     QCOMPARE(env.db().scalar("SELECT min(Numer) FROM kadok").toString(), QStringLiteral("1/02/2024"));
     QCOMPARE(env.db().scalar("SELECT count(*) FROM dboko WHERE rok = 2024").toInt(), 12);
+}
+
+void TstBazomir::noCompanyIsMadeBesideAnotherFilesLog_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("beside");
+    for (const char *password : {"", "tajne"})
+        for (const char *beside : {"-wal", "-journal", ""})
+            QTest::newRow(QByteArray(*password ? "encrypted, " : "plain, ")
+                          + (*beside ? QByteArray("another file's ") + beside : "nothing beside"))
+                << QString::fromLatin1(password) << QString::fromLatin1(beside);
+}
+
+// A new company takes its name only while nothing of another file stands
+// beside it: another file's write-ahead log or crash journal there would
+// be played into it at its first open (or rolled back over it by the next
+// writer). The wizard refuses naming that file, makes nothing, and leaves
+// the file beside the name as it was; with nothing beside, the company is
+// made and reads whole.
+void TstBazomir::noCompanyIsMadeBesideAnotherFilesLog()
+{
+    QFETCH(QString, password);
+    QFETCH(QString, beside);
+    TestEnv::Options options;
+    options.createDatabase = false;
+    TestEnv env(options);
+    const QString file = env.path("Nowa.mdb");
+    QByteArray neighbour;
+    if (!beside.isEmpty()) {
+        // Another file's log or journal, taken as its writer leaves it
+        // (still open: killed there, its file moved away later).
+        const QByteArray other = QFile::encodeName(env.path("Obca.mdb"));
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(other.constData(), &db), SQLITE_OK);
+        const QByteArray mode = beside == QLatin1String("-wal") ? "PRAGMA journal_mode = WAL" : "PRAGMA cache_size = 10";
+        for (const QByteArray &sql : {mode, QByteArray("CREATE TABLE obca (t TEXT)"),
+                                      QByteArray("INSERT INTO obca SELECT hex(randomblob(400)) FROM (WITH RECURSIVE "
+                                                 "n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300) "
+                                                 "SELECT i FROM n)"),
+                                      QByteArray(beside == QLatin1String("-wal") ? "SELECT 1" : "BEGIN"),
+                                      QByteArray(beside == QLatin1String("-wal") ? "SELECT 1" : "UPDATE obca SET t = t || '#'")})
+            QCOMPARE(sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+        neighbour = fileBytes(QFile::decodeName(other) + beside);
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        QVERIFY(neighbour.size() > 32 && neighbour.at(0) != 0);
+        QFile f(file + beside);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        QCOMPARE(f.write(neighbour), neighbour.size());
+    }
+    const QStringList before = QDir(env.dir()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    CreateOptions create;
+    create.password = password;
+    QString refused;
+    try {
+        createDatabase(file, create);
+    } catch (const platform::db::DbError &e) {
+        refused = e.message();
+    } catch (const WizardError &e) {
+        refused = e.message();
+    }
+    if (beside.isEmpty()) {
+        QVERIFY2(refused.isEmpty(), qPrintable(refused));
+        Database db;
+        db.open(file, {password, true});
+        QVERIFY(db.tableExists("dbprg"));
+        return;
+    }
+    QVERIFY2(refused.contains(QStringLiteral("Nowa.mdb") + beside), qPrintable(refused));
+    QCOMPARE(QDir(env.dir()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
+    QCOMPARE(fileBytes(file + beside), neighbour);
 }
 
 QTEST_GUILESS_MAIN(TstBazomir)

@@ -1245,6 +1245,11 @@ private slots:
         // The copy also cut within its last page: damaged, "shorter than
         // its pages", and the journal beside it named, not moved away.
         QTest::newRow("encrypted 4096 B, no image of page 1, an older copy cut short") << 4096 << "older copy cut";
+        // An older copy of as many pages: the program's journal says which
+        // page 1 its change began from.
+        for (const int pageSize : {1024, 4096})
+            QTest::addRow("encrypted %d B, no image of page 1, an older copy of as many pages", pageSize)
+                << pageSize << "older copy, as many pages";
     }
     void journalTiedToItsFile()
     {
@@ -1283,7 +1288,12 @@ private slots:
             QVERIFY(journalHoldsPage(fileBytes(journal), 1, 4096));
         } else {
             QVERIFY(QFile::copy(path, other));
-            commit(path, QStringLiteral("INSERT INTO t (tekst, dane) SELECT 'nowy', randomblob(900) FROM t"));
+            if (how.endsWith(QLatin1String("as many pages"))) {
+                commit(path, QStringLiteral("UPDATE t SET tekst = upper(tekst)"));
+                QCOMPARE(fileBytes(path).size(), fileBytes(other).size());
+            } else {
+                commit(path, QStringLiteral("INSERT INTO t (tekst, dane) SELECT 'nowy', randomblob(900) FROM t"));
+            }
             killedWriter(path, pageSize,
                          QStringLiteral("PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = printf('zmiana "
                                         "%05d', id) WHERE id > 100;"));

@@ -568,19 +568,23 @@ void createDatabase(const QString &path, const CreateOptions &options,
                                                "folderze %2.")
                                     .arg(QDir::toNativeSeparators(target.absoluteFilePath()),
                                          QDir::toNativeSeparators(target.absolutePath())));
-    ::close(made);
+    // Held while it is written, as maintenance holds its working copies: a
+    // program starting meanwhile clears only copies nobody holds.
+    platform::db::holdWorkingFile(made);
 
     struct Cleanup {
         QString file;
+        int held;
         bool keep = false;
         ~Cleanup()
         {
-            if (keep)
-                return;
-            QFile::remove(file);
-            QFile::remove(file + QStringLiteral("-journal"));
+            if (!keep) {
+                QFile::remove(file);
+                QFile::remove(file + QStringLiteral("-journal"));
+            }
+            ::close(held);
         }
-    } cleanup{tmp};
+    } cleanup{tmp, made};
 
     try {
         Database db;

@@ -293,6 +293,38 @@ DbError nameTooLong(const QString &path, int limit)
                    QString::fromLocal8Bit(std::strerror(ENAMETOOLONG)));
 }
 
+DbError neighbourRefusal(const QString &path, const QString &neighbour, bool besideEncrypted)
+{
+    if (besideEncrypted)
+        return DbError(err::CannotOpen,
+                       QStringLiteral("Obok zaszyfrowanej bazy danych „%1” leży dziennik zapisu z wyprzedzeniem "
+                                      "(WAL) „%2”, który zostawił inny program: program go nie odczyta, więc nie może "
+                                      "bezpiecznie otworzyć, skopiować, zastąpić ani przenieść tego pliku. Otwórz "
+                                      "bazę w tamtym programie i przełącz ją na zwykły dziennik (PRAGMA "
+                                      "journal_mode = DELETE), a potem spróbuj ponownie. Plik bazy i dziennik nie "
+                                      "zostały zmienione.")
+                           .arg(shownPath(path), shownPath(neighbour)),
+                       neighbour);
+    return DbError(err::CannotOpen,
+                   QStringLiteral("Obok „%1” leży plik „%2”: dziennik bazy danych, który nie należy do pliku pod tą "
+                                  "nazwą (zostawił go inny program albo plik, do którego należał, przeniesiono). "
+                                  "Baza danych pod tą nazwą byłaby czytana razem z nim i mogłaby zostać uszkodzona, "
+                                  "więc nic nie zostało odczytane, zapisane, przeniesione ani usunięte. Przenieś plik "
+                                  "„%2” w inne miejsce (albo wybierz inną nazwę) i spróbuj ponownie.")
+                       .arg(shownPath(path), shownPath(neighbour)),
+                   neighbour);
+}
+
+std::optional<DbError> neighbourRefusedBeside(const QString &path)
+{
+    const StrayNeighbour &refused = refusedNeighbour();
+    const std::string name = engineName(QFile::encodeName(path).constData());
+    if (!refused || name.empty() || refused.name.compare(0, name.size(), name) != 0
+        || refused.name.find('/', name.size()) != std::string::npos)
+        return std::nullopt;
+    return neighbourRefusal(path, QFile::decodeName(QByteArray::fromStdString(refused.name)), refused.besideEncrypted);
+}
+
 namespace {
 
 // The engine's rollback journal of the file at `path`: beside the file the
@@ -651,6 +683,8 @@ DbError diagnose(const OpenFailure &f, sqlite3 *db, int rc)
     const QString detail = QString::fromUtf8(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
     const int ext = db ? sqlite3_extended_errcode(db) : rc;
     const int primary = rc & 0xFF;
+    if (std::optional<DbError> refused = primary == SQLITE_CANTOPEN ? neighbourRefusedBeside(f.path) : std::nullopt)
+        return *refused;
     // A journal kept beside the file that says more than what the file
     // alone shows: the file was being created, or its own journal may be
     // the one that would mend it.
@@ -788,6 +822,8 @@ EngineHandle openConnection(const QByteArray &utf8Path, int flags, KeyForOpen *k
     const int rc = openEngine(utf8Path.constData(), &raw, flags, key, options.readOnly && options.mappedReads);
     EngineHandle db(raw);
     if (rc != SQLITE_OK) {
+        if (std::optional<DbError> refused = neighbourRefusedBeside(QString::fromUtf8(utf8Path)))
+            throw *refused;
         const QString detail = QString::fromUtf8(raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc));
         if (kind == FileKind::Missing)
             throw DbError(err::FileNotFound,

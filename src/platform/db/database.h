@@ -93,6 +93,12 @@ inline constexpr int kLongestDatabaseName = 255 - 8;
 // names the limit.
 DbError nameTooLong(const QString &path, int limit);
 
+// The refusal (err::CannotOpen) of the database name `path` beside which
+// stands `neighbour`, a log or journal that is not the file's own
+// (neighbours.h), or a log beside an encrypted file (`besideEncrypted`):
+// a Polish message that names it and says nothing was changed.
+DbError neighbourRefusal(const QString &path, const QString &neighbour, bool besideEncrypted = false);
+
 // The page cache of every connection, in KiB: the decrypted pages of the
 // main file it may keep. Reading a page of an encrypted file means
 // decrypting it and checking its HMAC (about 40 µs for 4 KB), so a list

@@ -269,6 +269,11 @@ DbError Database::makeError(int rc, const QString &sql, bool write) const
     const QString detail = m_db && (sqlite3_errcode(m_db) & 0xFF) == (rc & 0xFF)
         ? QString::fromUtf8(sqlite3_errmsg(m_db))
         : QString::fromUtf8(sqlite3_errstr(rc));
+    // A log put beside the file since it was opened, which the engine found
+    // as a read began, refused by name.
+    if ((rc & 0xFF) == SQLITE_CANTOPEN)
+        if (std::optional<DbError> refused = neighbourRefusedBeside(m_path))
+            return *refused;
     // A saved sort order that no longer fits the table (a renamed column, a
     // damaged setting): the statement fails only because of its ORDER BY.
     if ((rc & 0xFF) == SQLITE_ERROR && m_db && !sql.isEmpty()) {

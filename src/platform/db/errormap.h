@@ -7,6 +7,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace platform::db {
 
 // Statements whose first word says they only read.
@@ -24,6 +26,11 @@ bool onReadOnlyDisk(const QString &path);
 // (`number`: err::CannotOpen when the file is refused as it is opened).
 DbError readOnlyDisk(const QString &path, const QString &detail = {}, int ext = 0,
                      int number = err::ReadOnlyDatabase);
+
+// The refusal (neighbourRefusal) of what the cipher layer found beside the
+// database file `path` as it opened it or a log beside it (pagecipher.h,
+// refusedNeighbour); none when it refused nothing beside that file.
+std::optional<DbError> neighbourRefusedBeside(const QString &path);
 
 // "Baza danych nie jest otwarta."
 DbError notOpen();

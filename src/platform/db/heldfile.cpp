@@ -6,6 +6,7 @@
 
 #include "platform/db/database.h"
 #include "platform/db/mappedread.h"
+#include "platform/db/neighbours.h"
 #include "platform/db/pagecipher.h"
 #include "platform/db/repair/damagedfile.h"
 #include "platform/db/uselock.h"
@@ -47,7 +48,9 @@ void removeCopy(const QString &copyPath)
     const QFileInfo fi(copyPath);
     if (fi.exists() && fi.isFile())
         QFile::remove(copyPath);
-    QFile::remove(copyPath + QLatin1StringView("-journal"));
+    // What the engine left beside it as the copy was checked.
+    for (const char *beside : {"-journal", "-wal", "-shm"})
+        QFile::remove(copyPath + QLatin1StringView(beside));
 }
 
 // Makes a change of the names in the folder of `path` durable: the
@@ -286,17 +289,25 @@ void removeUnlockedCopies(const QDir &dir, const QString &prefix,
             removeCopy(dir.filePath(copy));
         ::close(fd);
     }
-    // A journal whose copy is gone (its run was killed as it removed them).
-    for (const QString &journal : dir.entryList({prefix + QStringLiteral("*.tmp-journal")}, files)) {
-        if (accept && !accept(journal.chopped(8)))
-            continue;
-        const QString copy = dir.filePath(journal.chopped(8));
-        if (!QFileInfo::exists(copy))
-            QFile::remove(dir.filePath(journal));
+    // A journal or log whose copy is gone (its run was killed as it
+    // removed them).
+    for (const QString &beside : {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")}) {
+        for (const QString &left : dir.entryList({prefix + QStringLiteral("*.tmp") + beside}, files)) {
+            const QString copyName = left.chopped(beside.size());
+            if (accept && !accept(copyName))
+                continue;
+            if (!QFileInfo::exists(dir.filePath(copyName)))
+                QFile::remove(dir.filePath(left));
+        }
     }
 }
 
 } // namespace
+
+bool holdWorkingFile(int fd)
+{
+    return lockFile(fd);
+}
 
 void removeLeftoverCopies(const QString &path)
 {
@@ -468,7 +479,6 @@ void TempCopy::commit(bool replace)
         // Nothing stood under the name when the copy began (or none is to
         // be replaced): the copy takes it only while that is still so,
         // and only while nothing of another file stands beside it.
-        refuseStrayNeighbours(m_final, m_final);
         if (atRename)
             atRename(m_final, false);
         if (!renameNoReplace(m_path, m_final))
@@ -634,36 +644,6 @@ DbError busyElsewhere(const QString &path, const QString &detail, int rc)
 
 } // namespace
 
-namespace {
-
-// The page size a plain database file's header gives (0: none read).
-qint64 filePageSize(const QString &path)
-{
-    EngineFile f;
-    unsigned char head[18];
-    if (f.open(QFile::encodeName(path).constData()) != 0 || f.read(reinterpret_cast<char *>(head), 18, 0) != 18)
-        return 0;
-    const qint64 size = (qint64(head[16]) << 8) | head[17];
-    return size == 1 ? 65536 : size;
-}
-
-// The page size a write-ahead log's header gives (0: none read).
-qint64 logPageSize(const QString &log)
-{
-    QFile f(log);
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray head = f.read(12);
-    if (head.size() != 12)
-        return 0;
-    qint64 size = 0;
-    for (int i = 8; i < 12; ++i)
-        size = (size << 8) | quint8(head[i]);
-    return size;
-}
-
-} // namespace
-
 namespace maint {
 
 // A file in write-ahead-log mode, or with such a log beside it (which the
@@ -679,25 +659,10 @@ void leaveWriteAheadLog(const QString &name, const QString &password, const File
     const QString log = name + QStringLiteral("-wal");
     if (!isWriteAheadLogFile(name) && !QFileInfo::exists(log))
         return;
-    // An encrypted file keeps a rollback journal: a log beside it was
-    // written by another program (the sqlcipher tool, say), and the
-    // program reads none. Refused before a password is tried.
-    if (!hasPlainHeader(name))
-        throw DbError(err::Exclusive,
-                      QStringLiteral("Obok zaszyfrowanej bazy danych „%1” leży dziennik zapisu z wyprzedzeniem "
-                                     "„%2”, który zostawił inny program: program go nie odczyta, więc nie może "
-                                     "bezpiecznie skopiować, zastąpić ani przenieść tego pliku. Otwórz bazę w tamtym "
-                                     "programie i przełącz ją na zwykły dziennik (PRAGMA journal_mode = DELETE), a "
-                                     "potem spróbuj ponownie.")
-                          .arg(shown(name), shown(log)));
-    // The log is the file's own only where the file says it keeps one:
-    // the switch to the mode writes that into the file's header itself,
-    // and the log's pages are the file's size. A log that holds anything
-    // beside a file that keeps a rollback journal, or of another page
-    // size, was left by another file: played into this one it would damage
-    // it, and the log would be gone.
-    if (QFileInfo(log).size() > 0 && (!isWriteAheadLogFile(name) || logPageSize(log) != filePageSize(name)))
-        throw strayNeighbour(name, log);
+    // The open below weighs the log first (neighbours.h): one the file does
+    // not keep (beside a file that keeps a rollback journal, of another page
+    // size, beside an encrypted file, which keeps none) is refused by name,
+    // with nothing played into the file and the log left as it is.
     try {
         Database db;
         OpenOptions options = maintenanceOptions(password, false, false);
@@ -730,11 +695,7 @@ bool isPlainDatabaseFile(const QString &path)
 
 bool isWriteAheadLogFile(const QString &path)
 {
-    // The header's read and write versions: 2 for a write-ahead log.
-    EngineFile f;
-    char head[20];
-    return f.open(QFile::encodeName(path).constData()) == 0 && f.read(head, 20, 0) == 20
-           && std::memcmp(head, "SQLite format 3\0", 16) == 0 && head[18] == 2;
+    return fileHeader(QFile::encodeName(path).constData()).keepsLog();
 }
 
 namespace {
@@ -798,11 +759,11 @@ bool renameUnchecked(const QString &from, const QString &to)
 bool renameHeld(const QString &from, const QString &to, const FileIdentity &held)
 {
     requireFileMeant(from, identityOfName(from), held);
-    // A log or journal beside the new name would be read with the file
-    // the moment it is opened under it.
-    refuseStrayNeighbours(realName(to), to);
     if (TempCopy::atRename)
         TempCopy::atRename(to, false);
+    // A log or journal beside the new name would be read with the file
+    // the moment it is opened under it: weighed last before the rename.
+    refuseStrayNeighbours(realName(to), to);
     if (!renameUnchecked(from, to))
         return false;
     if (!isFileMeant(from, identityOfName(to), held)) {
@@ -831,6 +792,10 @@ bool renameNoReplace(const QString &from, const QString &to)
                       QStringLiteral("Plik bazy danych „%1” zajęty na czas operacji można przenieść tylko razem z "
                                      "blokadą zapisu innych programów.")
                           .arg(shown(from)));
+    // A new database file takes its name only while nothing of another file
+    // stands beside it: it would be read with the file the moment the name
+    // is opened.
+    refuseStrayNeighbours(realName(to), to);
     return renameUnchecked(from, to);
 }
 
@@ -851,42 +816,21 @@ bool journalStands(const QString &journal)
     return stands;
 }
 
-// The neighbour `neighbour` of a database file's name stands (see
-// refuseStrayNeighbours); `journal`: a rollback journal.
-bool neighbourStands(const QString &neighbour, bool journal)
-{
-    struct stat st {};
-    if (::lstat(QFile::encodeName(neighbour).constData(), &st) != 0)
-        return false;
-    // The engine follows a link and fails on a folder: neither is empty.
-    if (!S_ISREG(st.st_mode))
-        return true;
-    return st.st_size > 0 && (!journal || journalStands(neighbour));
-}
-
 } // namespace
 
 namespace maint {
 
 DbError strayNeighbour(const QString &path, const QString &neighbour)
 {
-    return DbError(err::InvalidArgument,
-                   QStringLiteral("Obok „%1” leży plik „%2”: dziennik bazy danych, który nie należy do pliku pod tą "
-                                  "nazwą (zostawił go inny program albo plik, do którego należał, przeniesiono). "
-                                  "Baza danych pod tą nazwą byłaby czytana razem z nim i mogłaby zostać uszkodzona, "
-                                  "więc nic nie zostało zapisane, przeniesione ani usunięte. Przenieś plik „%2” w "
-                                  "inne miejsce albo wybierz inną nazwę i spróbuj ponownie.")
-                       .arg(shown(path), shown(neighbour)));
+    return neighbourRefusal(path, neighbour);
 }
 
 void refuseStrayNeighbours(const QString &name, const QString &path)
 {
-    for (const auto &[suffix, journal] :
-         {std::pair{QLatin1StringView("-wal"), false}, std::pair{QLatin1StringView("-shm"), false},
-          std::pair{QLatin1StringView("-journal"), true}}) {
-        if (neighbourStands(name + suffix, journal))
-            throw strayNeighbour(path, name + suffix);
-    }
+    const QByteArray local = QFile::encodeName(name);
+    const std::string engine = engineName(local.constData());
+    if (const StrayNeighbour stray = strayNeighbourOf(engine.empty() ? local.toStdString() : engine))
+        throw neighbourRefusal(path, QFile::decodeName(QByteArray::fromStdString(stray.name)), stray.besideEncrypted);
 }
 
 } // namespace maint

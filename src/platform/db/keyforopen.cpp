@@ -16,20 +16,6 @@ namespace {
 thread_local std::vector<KeyForOpen *> t_keys;
 thread_local std::vector<const ReadLimitForOpen *> t_limits;
 
-// The name the engine opens `path` under: made by the engine's own file
-// layer (empty when it cannot be).
-std::string engineName(const char *path)
-{
-    sqlite3_vfs *vfs = startEngine() == SQLITE_OK ? sqlite3_vfs_find(nullptr) : nullptr;
-    if (vfs && path) {
-        std::vector<char> full(std::size_t(vfs->mxPathname) + 1, '\0');
-        // (SQLITE_OK_SYMLINK: a link was resolved on the way)
-        if ((vfs->xFullPathname(vfs, path, vfs->mxPathname + 1, full.data()) & 0xFF) == SQLITE_OK)
-            return std::string(full.data());
-    }
-    return {};
-}
-
 // The newest of `all` made for the file the engine names `name`.
 template <typename T>
 T *newestNamed(const std::vector<T *> &all, const char *name, const std::string std::remove_const_t<T>::*member)
@@ -43,6 +29,18 @@ T *newestNamed(const std::vector<T *> &all, const char *name, const std::string 
 }
 
 } // namespace
+
+std::string engineName(const char *path)
+{
+    sqlite3_vfs *vfs = startEngine() == SQLITE_OK ? sqlite3_vfs_find(nullptr) : nullptr;
+    if (vfs && path) {
+        std::vector<char> full(std::size_t(vfs->mxPathname) + 1, '\0');
+        // (SQLITE_OK_SYMLINK: a link was resolved on the way)
+        if ((vfs->xFullPathname(vfs, path, vfs->mxPathname + 1, full.data()) & 0xFF) == SQLITE_OK)
+            return std::string(full.data());
+    }
+    return {};
+}
 
 KeyForOpen::KeyForOpen(const char *path, std::string_view password, int pageSize)
     : m_name(engineName(path)), m_password(password), m_pageSize(pageSize)

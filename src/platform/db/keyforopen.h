@@ -14,6 +14,10 @@ namespace platform::db {
 
 class PageKeys;
 
+// The name the engine opens `path` under: made by the engine's own file
+// layer (absolute, links resolved; empty when it cannot be).
+std::string engineName(const char *path);
+
 // While it stands, a main database file that the engine opens on this
 // thread through the cipher layer under the name `path` leads to (the full
 // name the engine makes of it) is encrypted with `password` (UTF-8) on

@@ -1,6 +1,7 @@
 #include "platform/db/maintenance.h"
 
 #include "platform/db/maintenance_shared.h"
+#include "platform/db/neighbours.h"
 
 #include "platform/db/copyproof.h"
 
@@ -148,10 +149,7 @@ bool sameFile(const QString &a, const QString &b)
 
 bool hasPlainHeader(const QString &path)
 {
-    EngineFile f;
-    char head[16];
-    return f.open(QFile::encodeName(path).constData()) == 0 && f.read(head, 16, 0) == 16
-           && std::memcmp(head, "SQLite format 3\0", 16) == 0;
+    return fileHeader(QFile::encodeName(path).constData()).plain();
 }
 
 QString shown(const QString &path)

@@ -212,7 +212,9 @@ void copyFile(const QString &path, const QString &targetPath, bool replaceExisti
               const std::function<void(const QString &copyPath)> &beforeCommit = {});
 
 // Gives a file a new name, never replacing an existing file; false (nothing
-// changed) when `to` exists or the rename fails. A database file held for
+// changed) when `to` exists or the rename fails. Refused (a sentence naming
+// it, nothing changed) while a log, its index or a journal that no file
+// under `to` owns stands beside it (neighbours.h). A database file held for
 // maintenance is renamed only through renameDatabase: a name this process
 // took an exclusive use under is refused here (err::InvalidArgument). On a
 // file system that cannot rename without replacing, the file gets the new
@@ -220,6 +222,12 @@ void copyFile(const QString &path, const QString &targetPath, bool replaceExisti
 // cannot go, the new one goes again, and a failure of that is told
 // (DbError naming both names).
 bool renameNoReplace(const QString &from, const QString &to);
+
+// Holds the working file of a new database open as `fd` (written under a
+// hidden name beside the database it is to become) as maintenance holds
+// its working copies, until the descriptor is closed: no clearing of
+// leftover copies takes it meanwhile. False when it could not be held.
+bool holdWorkingFile(int fd);
 
 class EngineFile;
 

@@ -2,6 +2,7 @@
 
 #include "platform/db/ciphercontexts.h"
 #include "platform/db/mappedread.h"
+#include "platform/db/neighbours.h"
 #include "platform/db/pagememory.h"
 #include "platform/db/vfsshim.h"
 
@@ -90,6 +91,12 @@ struct FileState {
     std::vector<unsigned char> failedBytes;
     // A main file read only up to here (ReadLimitForOpen); -1: to its end.
     sqlite3_int64 readableEnd = -1;
+    // An encrypted main file: the change counter of page 1 as last read or
+    // written. A journal of it: its main file's state, and the counter of
+    // page 1 when its change began (written into its images' tags).
+    std::uint32_t firstPageCounter = 0;
+    const FileState *mainState = nullptr;
+    std::uint32_t changeFrom = 0;
     // A journal: the last page number written or read (its offset), and the
     // last page image (where, and its checksum's difference between the
     // stored and the engine's bytes).
@@ -127,6 +134,10 @@ constexpr int kHead = int((sizeof(Handle) + 15) & ~std::size_t(15));
 // layer's own (a page it refuses to write, a cipher that failed) has none:
 // 0, never the errno of an earlier failure.
 thread_local int t_lastErrno = 0;
+
+// The file beside a database's name that the last open of this thread
+// refused (openEngine), or whose log the engine was refused since.
+thread_local StrayNeighbour t_refused;
 
 bool carriesErrno(int rc)
 {
@@ -213,6 +224,8 @@ int readPage(sqlite3_file *f, std::uint32_t number, unsigned char *out)
             && std::memcmp(out, s.failedBytes.data(), std::size_t(ps)) == 0)
             return SQLITE_CORRUPT;
         rc = s.keys && s.keys->openPage(out, out, ps, number) ? SQLITE_OK : SQLITE_CORRUPT;
+        if (rc == SQLITE_OK && number == 1)
+            s.firstPageCounter = get32be(out + 24);
         if (rc == SQLITE_CORRUPT && number != 1 && s.keys) {
             // openPage leaves a page that fails untouched.
             s.failedNumber = number;
@@ -296,8 +309,10 @@ int mainWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 off
         return refused(SQLITE_IOERR_WRITE);
     sqlite3_file *lower = lowerOf(f);
     const int rc = noted(lower->pMethods->xWrite(lower, page.data(), ps, offset));
-    if (rc == SQLITE_OK && number == 1)
+    if (rc == SQLITE_OK && number == 1) {
         s.pending.wipe();
+        s.firstPageCounter = get32be(plain + 24);
+    }
     return rc;
 }
 
@@ -332,7 +347,8 @@ int journalWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 
     if (isImage(s, amount, offset)) {
         const auto *plain = static_cast<const unsigned char *>(buffer);
         std::vector<unsigned char> &page = scratch(std::size_t(ps));
-        if (!s.keys->sealPage(plain, page.data(), ps, s.number) || !s.keys->tagJournalImage(page.data(), ps))
+        if (!s.keys->sealPage(plain, page.data(), ps, s.number)
+            || !s.keys->tagJournalImage(page.data(), ps, s.changeFrom))
             return refused(SQLITE_IOERR_WRITE);
         s.imageAt = offset;
         s.sumDelta = journalSum(page.data(), ps) - journalSum(plain, ps);
@@ -351,6 +367,11 @@ int journalWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 
         s.number = get32be(static_cast<const unsigned char *>(buffer));
     } else {
         s.numberAt = -1;
+        // The journal's first header, written as its change begins (its
+        // magic still zeros where the journal is synced): the state of
+        // page 1 the change begins from.
+        if (offset == 0 && amount >= kJournalHeader && s.mainState)
+            s.changeFrom = s.mainState->firstPageCounter;
     }
     s.imageAt = -1;
     return noted(lower->pMethods->xWrite(lower, buffer, amount, offset));
@@ -1111,6 +1132,10 @@ Verdict judgeJournal(const FileState &m, sqlite3_file *file, sqlite3_file *journ
         return Verdict::NotHot;
     }
     const std::uint32_t number = whole ? get32be(record.data()) : 0;
+    // The state of page 1 the program's own journal was written for (its
+    // first image's tag; 0: not the program's, or not recorded), read
+    // before the image is opened and wiped.
+    const std::uint32_t from = whole && !plain && m.keys ? m.keys->journalImageCounter(record.data() + 4, pageSize) : 0;
     if (number == 0 || isPendingPage(number, pageSize)) {
         wipeNow();
         if (pagesBefore == 0)
@@ -1135,7 +1160,11 @@ Verdict judgeJournal(const FileState &m, sqlite3_file *file, sqlite3_file *journ
         // when the change began, with the page count the journal's header
         // records; a change of the page size journals page 1 before the
         // file's page 1 states the new size.
-        const bool fits = !torn && filePageSize == pageSize && pageCountFits(now.data(), pagesBefore);
+        // The program's own journal also says which page 1 its change began
+        // from (its tag's counter): another state's (an older copy's)
+        // page 1 of the same page count is not it.
+        const bool fits = !torn && filePageSize == pageSize && pageCountFits(now.data(), pagesBefore)
+                          && (from == 0 || from == get32be(now.data() + 24));
         verdict = fits ? Verdict::Own : plain ? Verdict::NotOwn : Verdict::MayBeOwn;
     } else if (!plain) {
         // The image keeps its stored reserve, and so the program's tag.
@@ -1195,6 +1224,20 @@ int keyMain(sqlite3_file *lower, KeyForOpen &key, FileState &s)
     return SQLITE_OK;
 }
 
+// The log open as `log` (the layer below's handle) is one the file open as
+// `file` keeps.
+bool logBesideFits(sqlite3_file *file, sqlite3_file *log)
+{
+    unsigned char head[32] = {};
+    sqlite3_int64 size = 0;
+    if (log->pMethods->xFileSize(log, &size) != SQLITE_OK)
+        return false;
+    const int n = int(std::min<sqlite3_int64>(size, sizeof head));
+    if (n > 0 && log->pMethods->xRead(log, head, n, 0) != SQLITE_OK)
+        return false;
+    return logFitsFile(fileHeader(file), head, n, size);
+}
+
 int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int *outFlags)
 {
     sqlite3_vfs *below = shimLower(vfs);
@@ -1202,6 +1245,14 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
     h->base.pMethods = nullptr;
     h->lower = reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(file) + kHead);
     h->state = nullptr;
+    if ((flags & SQLITE_OPEN_MAIN_DB) && name) {
+        // What stands beside the name is weighed before the file is opened
+        // (neighbours.h), let alone read: the engine plays a log and rolls
+        // a journal back the moment it first reads the file.
+        t_refused = strayNeighbourOf(name);
+        if (t_refused)
+            return refused(SQLITE_CANTOPEN);
+    }
     auto *state = new (std::nothrow) FileState;
     if (!state)
         return SQLITE_NOMEM;
@@ -1222,10 +1273,15 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
         if (main && main->pMethods == &kMethods) {
             FileState &m = stateOf(main);
             if (flags & SQLITE_OPEN_WAL) {
-                // An encrypted file keeps a rollback journal (see
-                // xFileControl): the log of another program is not read.
-                if (m.kind == Kind::Main)
+                // The engine opens a log it found beside the file at every
+                // read that begins, whatever the file's header says: a log
+                // the file does not keep is refused as the open refuses it
+                // (neighbours.h). An encrypted file keeps a rollback
+                // journal (see xFileControl): no log of it is read.
+                if (m.kind == Kind::Main || !logBesideFits(lowerOf(main), h->lower)) {
+                    t_refused = {name, m.kind == Kind::Main};
                     rc = refused(SQLITE_CANTOPEN);
+                }
             } else {
                 // Asked as the engine looks for a hot journal, as it opens
                 // one to play back and as it opens its own to write, always
@@ -1249,6 +1305,7 @@ int xOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, int
                     state->kind = Kind::Journal;
                     state->pageSize = m.pageSize;
                     state->keys = m.keys;
+                    state->mainState = &m;
                     if (!state->keys)
                         rc = refused(SQLITE_CANTOPEN);
                 }
@@ -1372,6 +1429,11 @@ int openEngine(const char *path, sqlite3 **db, int flags, KeyForOpen *key, bool 
             rc = sqlite3_file_control(*db, "main", SQLITE_FCNTL_RESERVE_BYTES, &reserve);
     }
     return rc;
+}
+
+const StrayNeighbour &refusedNeighbour()
+{
+    return t_refused;
 }
 
 int cipherPageSizeOf(sqlite3 *db)

@@ -66,6 +66,7 @@
 // (keyforopen.h), the pages' cipher from PageKeys (pagekeys.h).
 
 #include "platform/db/keyforopen.h"
+#include "platform/db/neighbours.h"
 #include "platform/db/pagekeys.h"
 
 #include <sqlite3.h>
@@ -81,7 +82,10 @@ namespace platform::db {
 const char *cipherVfs();
 const char *cipherMappedVfs();
 
-// Opens the file at `path` with the engine through the cipher layer:
+// Opens the file at `path` with the engine through the cipher layer, which
+// opens a main file only once what stands beside its name passed the
+// weighing of neighbours.h (SQLITE_CANTOPEN, and refusedNeighbour() names
+// it, otherwise):
 // encrypted with `password` on pages of `pageSize` when the password is not
 // empty, else plain. Temporary storage of the connection is kept in memory,
 // and a new (empty) encrypted file gets its page size and reserve before
@@ -93,6 +97,12 @@ int openEngine(const char *path, sqlite3 **db, int flags, std::string_view passw
 // The same with a key that stands already (null: plain), for opens that
 // try more than one page size with one key derivation.
 int openEngine(const char *path, sqlite3 **db, int flags, KeyForOpen *key, bool mappedReads);
+
+// The file beside a database's name that the layer refused as the last
+// main file of this thread was opened, or whose log it refused since (a
+// log put beside the file while it was open); empty after an open that
+// passed.
+const StrayNeighbour &refusedNeighbour();
 
 // The page size of a connection's main file as the cipher layer encrypts
 // it; 0 for a plain file (or one the layer does not serve).

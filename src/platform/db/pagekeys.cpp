@@ -144,19 +144,38 @@ bool PageKeys::journalTag(const unsigned char *stored, int pageSize, unsigned ch
            && m_contexts->mac(stored + pageSize - kIvAt, kBlockSize, kWhat, int(sizeof kWhat), tag);
 }
 
-bool PageKeys::tagJournalImage(unsigned char *stored, int pageSize) const
+namespace {
+constexpr int kTagAt = 8;   // the tag's own bytes; the counter after them
+} // namespace
+
+bool PageKeys::tagJournalImage(unsigned char *stored, int pageSize, std::uint32_t counter) const
 {
     unsigned char tag[kMacSize];
     if (!journalTag(stored, pageSize, tag))
         return false;
-    std::memcpy(stored + pageSize - kPadAt, tag, kPadAt);
+    unsigned char *pad = stored + pageSize - kPadAt;
+    std::memcpy(pad, tag, kTagAt);
+    for (int i = 0; i < 4; ++i)
+        pad[kTagAt + i] = static_cast<unsigned char>(tag[kTagAt + i] ^ (counter >> (24 - 8 * i)));
     return true;
 }
 
 bool PageKeys::journalImageTagged(const unsigned char *stored, int pageSize) const
 {
     unsigned char tag[kMacSize];
-    return journalTag(stored, pageSize, tag) && CRYPTO_memcmp(tag, stored + pageSize - kPadAt, kPadAt) == 0;
+    return journalTag(stored, pageSize, tag) && CRYPTO_memcmp(tag, stored + pageSize - kPadAt, kTagAt) == 0;
+}
+
+std::uint32_t PageKeys::journalImageCounter(const unsigned char *stored, int pageSize) const
+{
+    unsigned char tag[kMacSize];
+    if (!journalTag(stored, pageSize, tag) || CRYPTO_memcmp(tag, stored + pageSize - kPadAt, kTagAt) != 0)
+        return 0;
+    const unsigned char *pad = stored + pageSize - kPadAt;
+    std::uint32_t counter = 0;
+    for (int i = 0; i < 4; ++i)
+        counter = (counter << 8) | std::uint32_t(pad[kTagAt + i] ^ tag[kTagAt + i]);
+    return counter;
 }
 
 } // namespace platform::db

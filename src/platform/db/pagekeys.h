@@ -77,14 +77,20 @@ public:
 
     // A rollback journal's page image as this program writes it: `stored`
     // (sealed by sealPage) takes, in place of its 12 random bytes, which
-    // every reader passes over, the first 12 bytes of an HMAC of its IV
+    // every reader passes over, the first 8 bytes of an HMAC of its IV
     // under the MAC key, so that the program knows its own journals (their
     // commit counts page 1's change counter on from the one before) from
-    // those of another writer. Without the key the bytes look as random as
+    // those of another writer, and then `counter`, the change counter of
+    // the file's page 1 the journal's change began from, masked by the
+    // HMAC's next 4 bytes. Without the key the bytes look as random as
     // before. False when OpenSSL failed.
-    bool tagJournalImage(unsigned char *stored, int pageSize) const;
+    bool tagJournalImage(unsigned char *stored, int pageSize, std::uint32_t counter) const;
     // Whether a stored (or opened: the reserve is kept) image bears that tag.
     bool journalImageTagged(const unsigned char *stored, int pageSize) const;
+    // The change counter a tagged image carries; 0 when it bears no tag or
+    // its writer recorded none (a journal of the program's earlier
+    // versions, whose tag ran on where the counter now stands).
+    std::uint32_t journalImageCounter(const unsigned char *stored, int pageSize) const;
 
 private:
     PageKeys() = default;
