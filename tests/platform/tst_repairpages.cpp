@@ -818,6 +818,85 @@ private slots:
         QVERIFY2(!notes.contains(QStringLiteral("odczytano w całości")), qPrintable(notes));
     }
 
+    // An interior page of an indexed table damaged: the leaves below it
+    // come loose, and their rows are read back (through the index, or from
+    // the pages themselves). Those pages are the damaged tree's own, each
+    // row written as it stands there: no trace of a lost write against a
+    // table of the same shape beside, and nothing is lost.
+    void aDamagedInteriorPagesLeavesAreItsOwn_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("plain") << QString();
+        QTest::newRow("encrypted") << QStringLiteral("hasło");
+    }
+
+    void aDamagedInteriorPagesLeavesAreItsOwn()
+    {
+        QFETCH(QString, password);
+        constexpr int pageSize = 1024;
+        constexpr int rows = 1500;   // four to a leaf: the tree has interior pages below its root
+        const QString path = m_dir.filePath(QStringLiteral("wewnetrzna%1.mdb").arg(++m_counter));
+        auto tableRows = [](Database &db, const QString &table) {
+            QStringList out;
+            Statement all = db.prepare(QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(table));
+            while (all.step())
+                out << QStringLiteral("%1|%2|%3").arg(all.integer(0)).arg(all.value(1).toString(), all.value(2).toString());
+            return out;
+        };
+        QStringList rowsT, rowsR;
+        qint64 interior = 0;
+        {
+            Database db;
+            OpenOptions o = withPassword(password);
+            o.create = true;
+            o.cipherPageSize = pageSize;
+            db.open(path, o);
+            if (password.isEmpty())
+                db.execute(QStringLiteral("PRAGMA page_size = 1024"));
+            db.executeScript(QStringLiteral("CREATE TABLE t (Id INTEGER PRIMARY KEY, Nazwa TEXT, Dane TEXT);"
+                                            "CREATE INDEX t_nazwa ON t (Nazwa);"
+                                            "CREATE TABLE r (Id INTEGER PRIMARY KEY, Numer TEXT, Bank TEXT);"
+                                            "INSERT INTO r VALUES (1, '12 1020 0000 0000 0000 0000 0001', 'Bank');"));
+            Transaction tx(db);
+            for (int i = 1; i <= rows; ++i)
+                db.execute(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)"),
+                           {i, QStringLiteral("Kontrahent %1").arg(i), QString(200, QChar(u'a' + i % 26))});
+            tx.commit();
+            rowsT = tableRows(db, QStringLiteral("t"));
+            rowsR = tableRows(db, QStringLiteral("r"));
+            interior = db.scalar(QStringLiteral("SELECT pageno FROM dbstat WHERE name = 't' AND pagetype = 'internal' "
+                                                "AND path <> '/' ORDER BY path LIMIT 1 OFFSET 1"))
+                           .toLongLong();
+        }
+        QVERIFY(interior > 1);
+        QByteArray bytes = fileBytes(path);
+        // Zeroed in a plain file; a changed byte fails an encrypted page's check.
+        if (password.isEmpty())
+            bytes.replace((interior - 1) * pageSize, pageSize, QByteArray(pageSize, '\0'));
+        else
+            bytes.replace((interior - 1) * pageSize + 200, 4, QByteArray(4, '\xA5'));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QCOMPARE(f.write(bytes), bytes.size());
+        }
+        const QString target = m_dir.filePath(QStringLiteral("wewnetrzna-naprawiona%1.mdb").arg(m_counter));
+        RepairReport report;
+        try {
+            report = repairDatabase(path, password, target);
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        const QString notes = report.notes.join(u'\n');
+        Database db;
+        db.open(target, withPassword(password));
+        QCOMPARE(tableRows(db, QStringLiteral("t")), rowsT);
+        QCOMPARE(tableRows(db, QStringLiteral("r")), rowsR);
+        QVERIFY2(report.rowsLost == 0 && !report.lostAtLeast && report.rowsInDoubt == 0, qPrintable(notes));
+        QVERIFY2(report.olderTables.isEmpty() && !report.olderAny, qPrintable(notes));
+        QVERIFY2(report.complete(), qPrintable(notes));
+    }
+
     // A file cut by the pages that held the end of a row's overflow chain:
     // the row is lost and counted, and no byte of a page the file lacks
     // reaches any row (the engine read them as zeros from the padded copy).

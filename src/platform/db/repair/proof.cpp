@@ -389,6 +389,29 @@ LooseWeighing weighLoose(DamagedFile &file, Database &target, const ProofInput &
             readAgain(file.source, e);
         }
     }
+    // The row written of `c`'s table at `row`'s rowid: whether there is
+    // one, and whether it holds the row's values as stored.
+    struct Held {
+        bool present = false;
+        bool same = false;
+    };
+    std::map<QString, Statement> byRowid;
+    auto held = [&](const Candidate &c, const LooseRow &row) {
+        auto one = byRowid.find(c.table->name);
+        if (one == byRowid.end())
+            one = byRowid
+                      .emplace(c.table->name, target.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?")
+                                                                 .arg(quoteName(c.table->name))))
+                      .first;
+        Statement &read = one->second;
+        read.reset();
+        read.bind(1, row.rowid);
+        Held result;
+        result.present = read.step();
+        result.same = result.present && writtenAsStored(read, row, c.shape.rowidColumn);
+        read.reset();
+        return result;
+    };
     const qint64 last = std::min(file.pages.pageCount(), file.pages.pagesPresent());
     for (qint64 n = 2; n <= last; ++n) {
         if (input.reached->count(n))
@@ -396,16 +419,24 @@ LooseWeighing weighLoose(DamagedFile &file, Database &target, const ProofInput &
         const std::vector<LooseRow> rows = leafRows(file.pages, n);
         std::vector<Candidate *> fit;
         bool explained = false;   // rows of a table whose tree the check names, or shows none of its rows
+        bool own = false;         // ... each of them written into that table as stored
         for (Candidate &c : candidates) {
             if (rows.empty() || !std::all_of(rows.begin(), rows.end(), [&](const LooseRow &row) {
                     return recordFits(c.shape, row.fields);
                 }))
                 continue;
-            if (input.treesNamed.count(c.table->name) || input.treesLost.count(c.table->name))
+            if (input.treesNamed.count(c.table->name) || input.treesLost.count(c.table->name)) {
                 explained = true;
-            else
+                own = own || std::all_of(rows.begin(), rows.end(), [&](const LooseRow &row) { return held(c, row).same; });
+            } else {
                 fit.push_back(&c);
+            }
         }
+        // A leaf below a damaged page of a tree whose rows were read back
+        // into its table, as they stand here, is that tree's own page: no
+        // trace of a write lost to a table of the same shape.
+        if (own)
+            continue;
         if (fit.empty()) {
             // Below a damaged page of a tree, pages nothing uses are its own.
             if (!explained && findings.onPages.empty())
@@ -421,15 +452,10 @@ LooseWeighing weighLoose(DamagedFile &file, Database &target, const ProofInput &
         // tells which version is the last committed one.
         WrittenTable &table = *fit.front()->table;
         out.weighed.insert(n);
-        Statement one = target.prepare(QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteName(table.name)));
         for (const LooseRow &row : rows) {
             if (table.rows.inDoubt.rows.count(row.rowid))
                 continue;
-            one.reset();
-            one.bind(1, row.rowid);
-            const bool present = one.step();
-            const bool same = present && writtenAsStored(one, row, fit.front()->shape.rowidColumn);
-            one.reset();
+            const auto [present, same] = held(*fit.front(), row);
             if (same)
                 continue;
             if (present) {
