@@ -926,6 +926,122 @@ private slots:
         QVERIFY2(kept > 300 && kept < rows, qPrintable(QString::number(kept)));
     }
 
+    // A file in write-ahead-log mode, two commits checkpointed into it (the
+    // second's writes of the pages that existed before it lost), a third
+    // still in the log beside it: into a new file as in place, the repair
+    // reads the file with its log played in, so the last commit's rows are
+    // in the copy as committed; the copy is not complete, the table named,
+    // and what it lacks counted at least. Without a write lost, the copy
+    // holds every row, complete.
+    void aLogBesideADamagedFileIsPlayedInFirst_data()
+    {
+        QTest::addColumn<bool>("damaged");
+        QTest::addColumn<bool>("inPlace");
+        for (const bool damaged : {true, false})
+            for (const bool inPlace : {false, true})
+                QTest::addRow("%s, %s", damaged ? "the second commit partly lost" : "no write lost",
+                              inPlace ? "in place" : "into a new file")
+                    << damaged << inPlace;
+    }
+
+    void aLogBesideADamagedFileIsPlayedInFirst()
+    {
+        QFETCH(bool, damaged);
+        QFETCH(bool, inPlace);
+        constexpr int pageSize = 4096;
+        const QString path = m_dir.filePath(QStringLiteral("dziennik%1.mdb").arg(++m_counter));
+        const QByteArray log = QFile::encodeName(path + QStringLiteral("-wal"));
+        auto rowsOf = [](sqlite3 *db) {
+            QStringList out;
+            sqlite3_stmt *all = nullptr;
+            if (sqlite3_prepare_v2(db, "SELECT Id, nazwa, dane FROM w ORDER BY Id", -1, &all, nullptr) == SQLITE_OK)
+                while (sqlite3_step(all) == SQLITE_ROW)
+                    out << QStringLiteral("%1|%2|%3")
+                               .arg(sqlite3_column_int64(all, 0))
+                               .arg(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(all, 1))),
+                                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(all, 2))));
+            sqlite3_finalize(all);
+            return out;
+        };
+        QByteArray before, second, inLog;
+        QStringList sound;
+        {
+            // Another program's file, in its mode; the first two commits
+            // checkpointed, the third left in the log.
+            sqlite3 *raw = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &raw), SQLITE_OK);
+            auto run = [&](const char *sql) {
+                return sqlite3_exec(raw, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+            };
+            QVERIFY2(run("PRAGMA page_size = 4096; CREATE TABLE w (Id INTEGER PRIMARY KEY, nazwa TEXT, dane TEXT); "
+                         "CREATE INDEX w_nazwa ON w (nazwa); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                         "FROM n WHERE i < 472) INSERT INTO w SELECT i, 'nazwa ' || i, printf('%.200c', 'a') FROM n; "
+                         "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; "
+                         "UPDATE w SET dane = dane || 'x' WHERE Id % 50 = 0; PRAGMA wal_checkpoint(TRUNCATE);"),
+                     sqlite3_errmsg(raw));
+            before = fileBytes(path);
+            QVERIFY2(run("UPDATE w SET nazwa = 'zm ' || nazwa WHERE Id % 7 = 0; PRAGMA wal_checkpoint(TRUNCATE);"),
+                     sqlite3_errmsg(raw));
+            second = fileBytes(path);
+            QVERIFY2(run("UPDATE w SET nazwa = nazwa || ' trzeci' WHERE Id BETWEEN 200 AND 215; "
+                         "INSERT INTO w (nazwa, dane) VALUES ('nowy', 'nowy');"),
+                     sqlite3_errmsg(raw));
+            inLog = fileBytes(QFile::decodeName(log));
+            sound = rowsOf(raw);
+            QCOMPARE(sqlite3_close(raw), SQLITE_OK);
+        }
+        QVERIFY(!inLog.isEmpty());
+        QByteArray bytes = second;
+        if (damaged)
+            for (qint64 n = 2; n <= before.size() / pageSize; ++n)
+                if (second.mid((n - 1) * pageSize, pageSize) != before.mid((n - 1) * pageSize, pageSize))
+                    bytes.replace((n - 1) * pageSize, pageSize, before.mid((n - 1) * pageSize, pageSize));
+        for (const auto &[name, content] : {std::pair{path, bytes}, std::pair{QFile::decodeName(log), inLog}}) {
+            QFile f(name);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(f.write(content), content.size());
+        }
+        QFile::remove(path + QStringLiteral("-shm"));
+
+        const QString target = inPlace ? path : m_dir.filePath(QStringLiteral("dziennik-naprawiona%1.mdb").arg(m_counter));
+        bool asked = false;
+        RepairReport report;
+        try {
+            report = repairDatabase(path, {}, target, [&](const RepairReport &) {
+                asked = true;
+                return true;
+            });
+        } catch (const DbError &e) {
+            QFAIL(qPrintable(e.message()));
+        }
+        const QString notes = report.notes.join(u'\n');
+        QVERIFY2(report.committed, qPrintable(notes));
+        QStringList kept;
+        {
+            sqlite3 *raw = nullptr;
+            QCOMPARE(sqlite3_open(QFile::encodeName(target).constData(), &raw), SQLITE_OK);
+            kept = rowsOf(raw);
+            sqlite3_close(raw);
+        }
+        // The log's commit, as committed.
+        const QStringList third = sound.filter(QRegularExpression(QStringLiteral("trzeci|nowy")));
+        QCOMPARE(third.size(), 17);
+        for (const QString &row : third)
+            QVERIFY2(kept.contains(row), qPrintable(row + u'\n' + notes));
+        if (!damaged) {
+            QVERIFY2(report.complete() && !asked, qPrintable(notes));
+            QCOMPARE(kept, sound);
+            return;
+        }
+        qint64 missing = 0;
+        for (const QString &row : sound)
+            missing += kept.contains(row) ? 0 : 1;
+        QVERIFY(missing > 0);
+        QVERIFY2(!report.complete() && asked, qPrintable(notes));
+        QVERIFY2(report.lostAtLeast || report.rowsLost + report.rowsInDoubt >= missing, qPrintable(notes));
+        QVERIFY2(notes.contains(QStringLiteral("Tabela w:")), qPrintable(notes));
+    }
+
     // A plain file whose header lies about its page size or its page count:
     // the repair reads the pages as they are (every row), or refuses without
     // replacing anything and without sending the user back to the repair.

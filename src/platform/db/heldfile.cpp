@@ -851,27 +851,14 @@ EngineWriteLock::EngineWriteLock(const ExclusiveUse &held, const QString &passwo
         repair::rollBackCrashedChange(name, password, held.file());
     // Writers of a file in write-ahead-log mode lock another file: the
     // file goes back to a rollback journal first, while nobody else has it
-    // open. A damaged file the engine refuses cannot leave the mode; where
-    // no log beside it holds anything, a repair reads it as it stands,
-    // under the file's exclusive lock (nobody else has it open meanwhile),
-    // and writes nothing into it.
+    // open. A damaged file a repair reads as it stands, still in the mode
+    // (repair::playLogToRead), is held under the file's exclusive lock:
+    // nobody else has it open meanwhile.
     bool exclusively = false;
-    try {
+    if (unfinished == RollBackUnfinished)
+        exclusively = repair::playLogToRead(name, password, held.file());
+    else
         leaveWriteAheadLog(name, password, held.file());
-    } catch (const DbError &e) {
-        if (unfinished != RollBackUnfinished || e.number() != err::Corrupt)
-            throw;
-        const QString log = name + QStringLiteral("-wal");
-        if (QFileInfo(log).size() > 0)
-            throw DbError(err::Corrupt,
-                          QStringLiteral("Ta naprawa nie może odczytać pliku bazy danych „%1”: plik jest uszkodzony, a "
-                                         "obok niego leży dziennik zapisu z wyprzedzeniem „%2” z jego ostatnimi "
-                                         "zmianami, których do uszkodzonego pliku nie da się przenieść. Plik i dziennik "
-                                         "pozostały bez zmian. Odtwórz bazę danych z kopii zapasowej.")
-                              .arg(shown(path), shown(log)),
-                          e.detail(), e.engineCode());
-        exclusively = true;
-    }
     if (const int e = m_file->open(QFile::encodeName(path).constData(), true); e != 0)
         throw DbError(err::CannotOpen,
                       QStringLiteral("Nie można otworzyć pliku bazy danych „%1” do zapisu. Sprawdź uprawnienia "

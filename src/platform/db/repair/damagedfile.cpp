@@ -114,6 +114,27 @@ void rollBackCrashedChange(const QString &path, const QString &password, const F
     }
 }
 
+bool playLogToRead(const QString &name, const QString &password, const FileIdentity &expected)
+{
+    try {
+        leaveWriteAheadLog(name, password, expected);
+        return false;
+    } catch (const DbError &e) {
+        if (e.number() != err::Corrupt)
+            throw;
+        const QString log = name + QStringLiteral("-wal");
+        if (QFileInfo(log).size() > 0)
+            throw DbError(err::Corrupt,
+                          QStringLiteral("Ta naprawa nie może odczytać pliku bazy danych „%1”: plik jest uszkodzony, a "
+                                         "obok niego leży dziennik zapisu z wyprzedzeniem „%2” z jego ostatnimi "
+                                         "zmianami, których do uszkodzonego pliku nie da się przenieść. Plik i dziennik "
+                                         "pozostały bez zmian. Odtwórz bazę danych z kopii zapasowej.")
+                              .arg(shown(name), shown(log)),
+                          e.detail(), e.engineCode());
+        return true;
+    }
+}
+
 void openDamaged(DamagedFile &file, const QString &path, const QString &password, const QString &targetPath,
                  QStringList &notes)
 {

@@ -37,6 +37,18 @@ struct DamagedFile {
 // before the engine reads it.
 void rollBackCrashedChange(const QString &path, const QString &password, const FileIdentity &expected = {});
 
+// A write-ahead log beside the file at `name` (its resolved name) played
+// into it before anything of the file is read (leaveWriteAheadLog), so
+// that the engine's reads and those of the pages as stored see the same
+// last commit. A damaged file the engine refuses cannot leave the mode:
+// where a log beside it holds anything, the repair is refused (the file's
+// last changes cannot be read with it; file and log left as they are);
+// otherwise it is read as it stands, and nothing is written into it.
+// Returns whether the file stays in write-ahead-log mode (a repair in
+// place then keeps others out by the file's exclusive lock). `expected`,
+// when valid, is the file meant (isFileMeant).
+bool playLogToRead(const QString &name, const QString &password, const FileIdentity &expected = {});
+
 // Opens the file at `path` into `file`; a note says what a file cut short
 // lacks, and what its header said that its pages belie. The copies it
 // reads through are written beside `targetPath`.

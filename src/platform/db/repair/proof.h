@@ -26,7 +26,10 @@
 //    write left behind: each of its rows is held against the row written
 //    at its rowid, and one that differs or that the new file lacks is in
 //    doubt (the row written goes out again); every table whose shape
-//    fits the page is named. A page that holds no table's rows, like a
+//    fits the page is named. A leaf whose rows all stand written, as the
+//    page holds them, in a table whose tree the check names (or that
+//    shows none of its rows) is that tree's own page, below its damage:
+//    it names no other table. A page that holds no table's rows, like a
 //    list of free pages the check names or one that disagrees with the
 //    file, is a lost write that no table explains: the commit it was part
 //    of may have changed any table, so none is vouched for, and the rows

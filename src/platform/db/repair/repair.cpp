@@ -119,7 +119,9 @@ RepairReport repairFile(const EngineWriteLock *settled, const QString &path, con
         requireFileMeant(path, identityOfName(path), held);
         replaceableName(path);
     } else {
+        const QString real = QFileInfo(path).canonicalFilePath();
         rollBackCrashedChange(path, password);
+        playLogToRead(real.isEmpty() ? path : real, password);
     }
     RepairReport report;
     QStringList &notes = report.notes;
