@@ -157,6 +157,9 @@ QString PlikPdfWybierz(QWidget *parent, const QString &proponowany)
 
 QString PlikWydrukuBlad(const QString &plik)
 {
+    // A link to no file: the trial below would make the file it names.
+    if (const QString dowiazanie = platform::files::DowiazanieDoNiczego(plik); !dowiazanie.isEmpty())
+        return dowiazanie;
     const QFileInfo fi(plik);
     const QString folder = QDir::toNativeSeparators(fi.absolutePath());
     QString powod;
@@ -172,9 +175,9 @@ QString PlikWydrukuBlad(const QString &plik)
         const int blad = fd < 0 ? errno : 0;
         if (fd >= 0) {
             ::close(fd);
-            // The trial file goes; a link that named no file stays a link.
+            // The trial file goes.
             if (!byl)
-                QFile::remove(fi.isSymLink() ? fi.symLinkTarget() : plik);
+                QFile::remove(plik);
             return {};
         }
         powod = blad == ENAMETOOLONG ? QStringLiteral("nazwa pliku jest za długa dla systemu plików; skróć ją")

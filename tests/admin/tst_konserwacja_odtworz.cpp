@@ -6,6 +6,7 @@
 #include "admin/dlgBazaWlas.h"
 #include "admin/konserwacja.h"
 #include "core/baza.h"
+#include "core/bazacheck.h"
 #include "core/foldery.h"
 #include "core/coretest.h"
 #include "core/kontekst.h"
@@ -15,6 +16,7 @@
 #include "core/registry.h"
 #include "core/rozmowatest.h"
 #include "fixtures/plikbazy.h"
+#include "fixtures/procesy.h"
 #include "fixtures/przerwany.h"
 #include "fixtures/stronybazy.h"
 #include "fixtures/testenv.h"
@@ -76,6 +78,8 @@ private slots:
     void restoreRefusesACopyWithALiveLog();
     void restoreRollsBackACopysHalfChange_data();
     void restoreRollsBackACopysHalfChange();
+    void restoreOfAnOlderCopyUpdatesTheRestoredFile_data();
+    void restoreOfAnOlderCopyUpdatesTheRestoredFile();
 };
 
 void TstKonserwacja::restoreReplacesAndKeepsPrevious()
@@ -459,6 +463,91 @@ void TstKonserwacja::restoreRollsBackACopysHalfChange()
         QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM balast WHERE substr(t, -1) = '#'")).toLongLong(),
                  qlonglong(0));
     }
+}
+
+void TstKonserwacja::restoreOfAnOlderCopyUpdatesTheRestoredFile_data()
+{
+    QTest::addColumn<QString>("haslo");
+    QTest::addColumn<bool>("kreator");   // the wizard updates the structure; false: it fails
+    QTest::newRow("plain, updated") << QString() << true;
+    QTest::newRow("encrypted, updated") << QStringLiteral("tajne") << true;
+    QTest::newRow("plain, the update fails") << QString() << false;
+}
+
+// A copy of an older structure, restored with the user's agreement to
+// update it: the structure is updated in the restored company (the wizard
+// run on it), never in the copy, which stays byte for byte. An update that
+// fails puts the previous company back, and says so.
+void TstKonserwacja::restoreOfAnOlderCopyUpdatesTheRestoredFile()
+{
+    QFETCH(QString, haslo);
+    QFETCH(bool, kreator);
+    Program p(haslo);
+    const auto wersja = [&](const QString &path) {
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        o.readOnly = true;
+        db.open(path, o);
+        const auto rs = db.snapshot(QStringLiteral("SELECT VerMajor, VerMinor FROM dbprg WHERE Indprg = 'PE'"));
+        return QStringLiteral("%1.%2").arg(rs.integer(QStringLiteral("VerMajor"))).arg(rs.integer(QStringLiteral("VerMinor")));
+    };
+    const QString biezaca = wersja(p.path());
+    Rozmowa prep;
+    BaseToArchiw(p.path(), haslo, true, prep);
+    const QString kopia = KopiaBiezaca(core::FolderArchiwum, "Firma");
+    QVERIFY2(QFileInfo::exists(kopia), qPrintable(prep.texts().join('|')));
+    const qlonglong wKopii = liczba(p.path(), haslo);
+    {
+        Database db;
+        platform::db::OpenOptions o;
+        o.password = haslo;
+        db.open(kopia, o);
+        db.execute(QStringLiteral("UPDATE dbprg SET VerMajor = 1, VerMinor = 9 WHERE Indprg = 'PE'"));
+        db.close();
+        db.open(p.path(), o);
+        db.execute(QStringLiteral("DELETE FROM swgko"));
+    }
+    const QByteArray kopiaPrzed = bajty(kopia);
+    // A wizard that fails, in place of the real one.
+    const QByteArray dawny = qgetenv("PELIKOR_BAZOMIR");
+    const auto przywroc = qScopeGuard([&] { qputenv("PELIKOR_BAZOMIR", dawny); });
+    if (!kreator) {
+        const QString skrypt = p.env.path(QStringLiteral("bazomir.sh"));
+        QFile f(skrypt);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("#!/bin/sh\nexit 1\n");
+        f.close();
+        QVERIFY(f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        qputenv("PELIKOR_BAZOMIR", QFile::encodeName(skrypt));
+    }
+    const fixture::KoniecProcesow koniec(60000);
+    core::BaseStructUpdateLimitMs = 120000;
+    const auto limit = qScopeGuard([] { core::BaseStructUpdateLimitMs = 30000; });
+    QVERIFY(p.polacz());
+    Rozmowa ask;
+    ask.hasla = {haslo, haslo};
+    ask.wybor = kopia;
+    BaseFromArchiw(p.path(), ask);
+    const QString texts = ask.texts().join('|');
+    // Asked whether to update, by the copy's version.
+    QVERIFY2(texts.contains(QStringLiteral("posiada strukturę danych w wersji: 1.9")), qPrintable(texts));
+    QCOMPARE(bajty(kopia), kopiaPrzed);
+    QCOMPARE(wersja(kopia), QStringLiteral("1.9"));
+    if (kreator) {
+        QVERIFY2(texts.contains(QStringLiteral("została odtworzona z kopii")), qPrintable(texts));
+        QVERIFY(core::BazaPolaczona);
+        QCOMPARE(core::BazaDb.scalar(QStringLiteral("SELECT count(*) FROM swgko")).toLongLong(), wKopii);
+        core::BaseDisconnect();
+        QCOMPARE(wersja(p.path()), biezaca);
+    } else {
+        QVERIFY2(texts.contains(QStringLiteral("Aktualizacja bazy: Firma.mdb nie powiodła się")), qPrintable(texts));
+        QVERIFY2(texts.contains(QStringLiteral("Przywrócona została poprzednia wersja bazy")), qPrintable(texts));
+        core::BaseDisconnect();
+        QCOMPARE(liczba(p.path(), haslo), qlonglong(0));
+        QCOMPARE(wersja(p.path()), biezaca);
+    }
+    QVERIFY(p.errors.shown.empty());
 }
 
 QTEST_MAIN(TstKonserwacja)

@@ -89,6 +89,8 @@ private slots:
     void aFileReadIsWeighedWithWhatStandsBesideIt();
     void theLastStepWeighsTheNameAgain_data();
     void theLastStepWeighsTheNameAgain();
+    void aSourceIsReadNeverWritten_data();
+    void aSourceIsReadNeverWritten();
 };
 
 void TstKonserwacja::everyOperationRefusesWhileOpen_data()
@@ -1066,6 +1068,93 @@ void TstKonserwacja::theLastStepWeighsTheNameAgain()
     QVERIFY(!QFileInfo::exists(cel));
     QCOMPARE(bajty(cel + obok), dziennik);
     QCOMPARE(bajty(p.path()), firma);
+}
+
+void TstKonserwacja::aSourceIsReadNeverWritten_data()
+{
+    QTest::addColumn<QString>("haslo");
+    QTest::addColumn<QString>("droga");
+    QTest::addColumn<bool>("log");   // another program keeps the company in write-ahead-log mode
+    QTest::newRow("plain, compaction, another program reads meanwhile") << QString() << "compaction" << false;
+    QTest::newRow("encrypted, compaction, another program reads meanwhile") << QStringLiteral("tajne") << "compaction"
+                                                                            << false;
+    QTest::newRow("plain, backup, its own log beside") << QString() << "backup" << true;
+    QTest::newRow("plain, compaction, its own log beside") << QString() << "compaction" << true;
+}
+
+// The file a backup or a compaction copies is only read. Another program
+// goes on reading it up to the moment the compacted file takes its place
+// (none may begin to write, or its commit would go into the file then
+// replaced); a
+// company another program keeps in write-ahead-log mode is backed up with
+// what its log holds, and the company and its log stay byte for byte. A
+// compaction, which replaces the file, keeps every row of it.
+void TstKonserwacja::aSourceIsReadNeverWritten()
+{
+    QFETCH(QString, haslo);
+    QFETCH(QString, droga);
+    QFETCH(bool, log);
+    Program p(haslo);
+    const int strona = zBalastem(p);
+    const bool kompakcja = droga == QLatin1String("compaction");
+    if (log) {
+        InnyProgram inny;
+        if (!inny.start(p.path(), haslo, strona, 0))
+            QSKIP("python3 is not installed");
+        QCOMPARE(inny.wykonaj(QStringLiteral("PRAGMA journal_mode = WAL")), QString());
+        for (int i = 0; i < 40; ++i)
+            QCOMPARE(inny.wykonaj(QStringLiteral("INSERT INTO notatki VALUES ('z dziennika')")), QString());
+        inny.zabij();
+        QVERIFY(QFileInfo(p.path() + QStringLiteral("-wal")).size() > 0);
+    }
+    const QByteArray firma = bajty(p.path());
+    const QByteArray dziennik = bajty(p.path() + QStringLiteral("-wal"));
+    const qlonglong wierszy = liczba(p.path(), haslo, QStringLiteral("balast"));
+    // Another program, at the moment the new file is to take its name.
+    QStringList odpowiedzi;
+    bool brak = false;
+    const QString cel = kompakcja ? p.path() : KopiaBiezaca(core::FolderArchiwum, "Firma");
+    const auto porzadek = qScopeGuard([] { platform::db::maint::TempCopy::atRename = {}; });
+    if (!log)
+        platform::db::maint::TempCopy::atRename = [&](const QString &to, bool renamed) {
+            if (renamed || !odpowiedzi.isEmpty() || QFileInfo(to).fileName() != QFileInfo(cel).fileName())
+                return;
+            InnyProgram inny;
+            if (!inny.start(p.path(), haslo, strona, 0)) {
+                brak = true;
+                return;
+            }
+            odpowiedzi << inny.wykonaj(QStringLiteral("SELECT count(*) FROM balast"))
+                       << inny.wykonaj(QStringLiteral("BEGIN IMMEDIATE"));
+        };
+    Rozmowa ask;
+    bool zrobione = false;
+    if (kompakcja) {
+        BaseDefrag(p.path(), haslo, true, ask);
+        zrobione = ask.zawiera(QStringLiteral("została wykonana pomyślnie"));
+    } else {
+        BaseToArchiw(p.path(), haslo, true, ask);
+        zrobione = ask.zawiera(QStringLiteral("została wykonana poprawnie"));
+    }
+    platform::db::maint::TempCopy::atRename = {};
+    if (brak)
+        QSKIP("python3 (plain files) or the sqlcipher tool (encrypted ones) is not installed");
+    QVERIFY2(zrobione, qPrintable(ask.texts().join('|')));
+    QVERIFY(p.errors.shown.empty());
+    if (!log) {
+        // Read as the copy was written; a write refused at once.
+        QCOMPARE(odpowiedzi.size(), 2);
+        QCOMPARE(odpowiedzi[0], QString());
+        QVERIFY2(odpowiedzi[1].contains(QStringLiteral("locked")), qPrintable(odpowiedzi.join('|')));
+    }
+    QCOMPARE(liczba(cel, haslo, QStringLiteral("balast")), wierszy);
+    QVERIFY(platform::db::integrityCheck(cel, haslo).isEmpty());
+    if (log)
+        QCOMPARE(liczba(cel, haslo, QStringLiteral("notatki")), qlonglong(40));
+    if (!kompakcja) {
+        QCOMPARE(bajty(p.path()), firma);
+        QCOMPARE(bajty(p.path() + QStringLiteral("-wal")), dziennik);
+    }
 }
 
 QTEST_MAIN(TstKonserwacja)

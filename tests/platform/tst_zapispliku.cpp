@@ -69,6 +69,8 @@ private slots:
     void dlugaNazwa();
     void dowiazanie_data();
     void dowiazanie();
+    void kazdyZapisPrzechodziPrzezBramke_data();
+    void kazdyZapisPrzechodziPrzezBramke();
     void adresPoczty_data();
     void adresPoczty();
     void poczteZlymAdresemOdrzuca();
@@ -241,7 +243,8 @@ void TstZapisPliku::dowiazanie_data()
 
 // Written over a symbolic link, the new content replaces the file the link
 // names (through every link on the way); the link stays a link. A link that
-// leads round in a circle is said so, and nothing is written.
+// leads round in a circle, or to no file, is said so, and nothing is
+// written (nor the file it names made).
 void TstZapisPliku::dowiazanie()
 {
     QFETCH(QString, rodzaj);
@@ -271,12 +274,125 @@ void TstZapisPliku::dowiazanie()
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
         return;
     }
+    if (rodzaj == QLatin1String("brak")) {
+        // The file the link names is not made.
+        QVERIFY(!zapisany);
+        QVERIFY2(blad.contains(QStringLiteral("którego nie ma")), qPrintable(blad));
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(!QFileInfo::exists(cel));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("dane"))).entryList(QDir::Files | QDir::Hidden), QStringList());
+        return;
+    }
     QVERIFY2(zapisany, qPrintable(blad));
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(czytaj(cel), QByteArray("nowy"));
     QCOMPARE(czytaj(link), QByteArray("nowy"));
     QCOMPARE(QDir(dir.filePath(QStringLiteral("dane"))).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("raport.csv")});
+}
+
+void TstZapisPliku::kazdyZapisPrzechodziPrzezBramke_data()
+{
+    QTest::addColumn<QString>("droga");   // how the writer is given the bytes
+    QTest::addColumn<QString>("cel");     // what stands under the name
+    for (const char *droga : {"ZapiszPlik", "write", "device"})
+        for (const char *cel : {"a link to no file", "an agreed database with its own log",
+                                "an agreed database with its journal", "an agreed database with another file's log",
+                                "an agreed database with a folder named as its log", "a file of the user's"})
+            QTest::newRow(QByteArray(droga) + ", " + cel) << QString::fromLatin1(droga) << QString::fromLatin1(cel);
+}
+
+// Every way bytes reach a file outside a database (the whole file at once:
+// settings and the logo; piece by piece: a data export; through the device:
+// a PDF printout) passes one gate. A link to no file is refused and the
+// file it names is not made. A database the user agreed to replace goes
+// with what the engine keeps beside it (its log, the log's index, its
+// journal), which would otherwise be read with the next database under the
+// name; a log that is not its own, or a folder under such a name, is
+// refused by name, and the database and what stands beside it stay byte
+// for byte.
+void TstZapisPliku::kazdyZapisPrzechodziPrzezBramke()
+{
+    QFETCH(QString, droga);
+    QFETCH(QString, cel);
+    QTemporaryDir dir;
+    const QString baza = dir.filePath(QStringLiteral("Inna.mdb"));
+    QString plik = baza;
+    QString obok;   // the file beside the database
+    QByteArray obokBajty;
+    // Another database's log: a log of a database kept in write-ahead-log
+    // mode, taken while that database is open.
+    const auto logBazy = [&](const QString &path) {
+        platform::db::Database db;
+        platform::db::OpenOptions o;
+        o.create = true;
+        db.open(path, o);
+        db.execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        db.execute(QStringLiteral("CREATE TABLE t (x TEXT)"));
+        db.execute(QStringLiteral("INSERT INTO t VALUES ('z dziennika')"));
+        return czytaj(path + QStringLiteral("-wal"));
+    };
+    if (cel == QLatin1String("a link to no file")) {
+        plik = dir.filePath(QStringLiteral("raport.csv"));
+        QVERIFY(QFile::link(baza, plik));
+    } else if (cel == QLatin1String("a file of the user's")) {
+        plik = dir.filePath(QStringLiteral("raport.csv"));
+        zapiszStary(plik, "stary");
+    } else if (cel == QLatin1String("an agreed database with its own log")) {
+        obokBajty = logBazy(baza);
+        obok = baza + QStringLiteral("-wal");
+        zapiszStary(obok, obokBajty);
+        zapiszStary(baza + QStringLiteral("-shm"), QByteArray(32768, '\0'));
+    } else {
+        nowaBaza(baza, {});
+        if (cel.endsWith(QLatin1String("its journal"))) {
+            obok = baza + QStringLiteral("-journal");
+            obokBajty = QByteArray(512, '\x7f');
+        } else if (cel.endsWith(QLatin1String("another file's log"))) {
+            obok = baza + QStringLiteral("-wal");
+            obokBajty = logBazy(dir.filePath(QStringLiteral("Obca.mdb")));
+            QVERIFY(QFile::remove(dir.filePath(QStringLiteral("Obca.mdb"))));
+        } else {
+            obok = baza + QStringLiteral("-wal");
+            QVERIFY(QDir(dir.path()).mkdir(QFileInfo(obok).fileName()));
+        }
+        if (!obokBajty.isEmpty())
+            zapiszStary(obok, obokBajty);
+    }
+    QVERIFY(!obok.isEmpty() || !cel.contains(QLatin1String("database")));
+    if (cel.contains(QLatin1String("agreed")))
+        ZastapienieBazyDozwolone(plik);
+    const QByteArray przed = czytaj(plik);
+    const QStringList nazwy = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QString blad;
+    bool zapisany = false;
+    if (droga == QLatin1String("ZapiszPlik")) {
+        zapisany = ZapiszPlik(plik, "eksport", &blad);
+    } else {
+        ZapisPliku z(plik);
+        zapisany = z.open()
+                   && (droga == QLatin1String("write") ? z.write("eksport") : z.device()->write("eksport") == 7)
+                   && z.commit();
+        blad = z.errorText();
+    }
+    const bool odmowa = cel == QLatin1String("a link to no file") || cel.endsWith(QLatin1String("another file's log"))
+                        || cel.contains(QLatin1String("folder"));
+    if (!odmowa) {
+        QVERIFY2(zapisany, qPrintable(blad));
+        QCOMPARE(czytaj(plik), QByteArray("eksport"));
+        // Nothing of the database stays beside the new file.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QFileInfo(plik).fileName()});
+        return;
+    }
+    QVERIFY(!zapisany);
+    QVERIFY2(blad.contains(QDir::toNativeSeparators(obok.isEmpty() ? plik : obok)), qPrintable(blad));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), nazwy);
+    QCOMPARE(czytaj(plik), przed);
+    if (!obokBajty.isEmpty())
+        QCOMPARE(czytaj(obok), obokBajty);
+    if (cel == QLatin1String("a link to no file"))
+        QVERIFY(!QFileInfo::exists(baza) && QFileInfo(plik).isSymLink());
 }
 
 // One local part, "@", a domain with a dot; nothing a mail program could

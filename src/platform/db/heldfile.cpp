@@ -835,7 +835,8 @@ void refuseStrayNeighbours(const QString &name, const QString &path)
 
 } // namespace maint
 
-EngineWriteLock::EngineWriteLock(const ExclusiveUse &held, const QString &password, UnfinishedChange unfinished)
+EngineWriteLock::EngineWriteLock(const ExclusiveUse &held, const QString &password, UnfinishedChange unfinished,
+                                 bool alone)
     : m_held(held), m_file(std::make_unique<EngineFile>())
 {
     const QString &path = held.path();
@@ -867,7 +868,21 @@ EngineWriteLock::EngineWriteLock(const ExclusiveUse &held, const QString &passwo
                       QString::fromLocal8Bit(std::strerror(e)));
     requireFileMeant(path, identityOfOpened(*m_file, path), held.file());
     const QDeadlineTimer deadline(maintenanceOptions({}, false, false).busyTimeoutMs);
-    auto lock = [&] { return exclusively ? m_file->lockExclusively() : m_file->lockForWriting(); };
+    auto lock = [&] {
+        if (exclusively)
+            return m_file->lockExclusively();
+        if (!alone)
+            return m_file->lockForWriting();
+        // Through the exclusive lock (nobody else reads), back to the
+        // shared one and on to the write lock.
+        int rc = m_file->lockExclusively();
+        if (rc == SQLITE_OK) {
+            sqlite3_file *f = m_file->handle();
+            f->pMethods->xUnlock(f, SQLITE_LOCK_SHARED);
+            rc = m_file->lockForWriting();
+        }
+        return rc;
+    };
     int rc = lock();
     while (rc == SQLITE_BUSY && !deadline.hasExpired()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

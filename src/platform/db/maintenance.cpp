@@ -334,18 +334,23 @@ void rewrite(const ExclusiveUse &held, const QString &oldPassword, const QString
         return DbError(e.number(), failurePrefix + u' ' + e.message() + kept, e.detail(), e.engineCode(),
                        e.source());
     };
-    // The file held (exclusive: nobody may change it while it is copied,
-    // nor hold it open when the copy takes its place), and only that file:
-    // refused before anything is copied when the name leads elsewhere now,
-    // or when the file cannot be replaced under the name that leads to it.
+    // The file held, and only that file: refused before anything is copied
+    // when the name leads elsewhere now, or when the file cannot be replaced
+    // under the name that leads to it. Settled (EngineWriteLock): its own
+    // log and crash journal are behind it; refused while another program
+    // is reading or writing it; and from here to the swap no other program
+    // may begin to write it (one that did would commit into the file the
+    // copy replaces), though it may read. The file itself is only read:
+    // opened read-only, its shared lock kept to the end.
     QString name;
     Database source;
+    std::optional<EngineWriteLock> settled;
     try {
         requireFileMeant(path, identityOfName(path), held.file());
         name = replaceableName(path);
-        leaveWriteAheadLog(name, oldPassword, held.file());
+        settled.emplace(held, oldPassword, EngineWriteLock::SettleUnfinished, true);
         // The file the engine opens is the one held.
-        OpenOptions options = maintenanceOptions(oldPassword, false, true);
+        OpenOptions options = maintenanceOptions(oldPassword, true, true);
         options.file = held.file();
         source.open(name, options);
     } catch (const DbError &e) {
@@ -383,8 +388,9 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
     // Other users keep working: the copy is read inside a read transaction
     // (a writer's commit waits for its end), not from a file held alone.
     // Only this program's own maintenance of the file (the use lock's
-    // exclusive side) keeps it out.
-    OpenOptions options = maintenanceOptions(password, false, false);
+    // exclusive side) keeps it out. The file copied is read, never written:
+    // opened read-only (what stands beside it was weighed as it opened).
+    OpenOptions options = maintenanceOptions(password, true, false);
     options.useLock = true;
     options.busyTimeoutMs = defaultBusyTimeoutMs();
     // The file meant, checked on the engine's descriptor before the first
@@ -392,15 +398,7 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
     // beside it is played into it.
     options.file = expected;
     Database source;
-    try {
-        source.open(path, options);
-    } catch (const DbError &e) {
-        // A file the user may only read is copied all the same.
-        if (e.number() != err::CannotOpen || !QFileInfo(path).isReadable())
-            throw;
-        options.readOnly = true;
-        source.open(path, options);
-    }
+    source.open(path, options);
     // The file the engine opened is the one meant, not one put under the
     // name meanwhile.
     const FileIdentity opened = source.fileIdentity();
@@ -425,9 +423,13 @@ void copyDatabase(const QString &path, const QString &password, const QString &t
             pages->finish(replacing);
         } else {
             // A write-ahead log holds committed pages outside the file: the
-            // engine copies them, from the file held alone.
+            // engine copies them, while no other connection of this program
+            // has the file. The log is read and left as it is (a read-only
+            // connection cannot hold such a file alone); the copy is the
+            // state one read saw, and a commit of another program that
+            // changes what the copy's check counts fails the check.
             const ExclusiveUse use(path, opened);
-            OpenOptions alone = maintenanceOptions(password, false, true);
+            OpenOptions alone = maintenanceOptions(password, true, false);
             alone.file = opened;
             source.open(path, alone);
             requireFileMeant(path, source.fileIdentity(), opened);

@@ -259,8 +259,13 @@ public:
     // reads whatever stays); or rolled back where the file vouches for it
     // and refused where it still stands (a file a copy replaces).
     enum UnfinishedChange { RefuseUnfinished, RollBackUnfinished, SettleUnfinished };
+    // `alone`: taken only while no other connection has the file in a
+    // transaction, not even one that reads (the lock passes through the
+    // file's exclusive lock on its way): a step that replaces the file
+    // with a copy of it, which nobody should be reading the old file
+    // through as it begins.
     EngineWriteLock(const ExclusiveUse &held, const QString &password,
-                    UnfinishedChange unfinished = RefuseUnfinished);
+                    UnfinishedChange unfinished = RefuseUnfinished, bool alone = false);
     ~EngineWriteLock();
     EngineWriteLock(const EngineWriteLock &) = delete;
     EngineWriteLock &operator=(const EngineWriteLock &) = delete;

@@ -135,8 +135,9 @@ constexpr int kHead = int((sizeof(Handle) + 15) & ~std::size_t(15));
 // 0, never the errno of an earlier failure.
 thread_local int t_lastErrno = 0;
 
-// The file beside a database's name that the last open of this thread
-// refused (openEngine), or whose log the engine was refused since.
+// The file beside a database's name that the layer's last open of a main
+// file on this thread refused (xOpen, before the file was opened), or the
+// log the engine was refused since.
 thread_local StrayNeighbour t_refused;
 
 bool carriesErrno(int rc)

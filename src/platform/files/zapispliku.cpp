@@ -1,5 +1,6 @@
 #include "platform/files/zapispliku.h"
 
+#include "platform/db/maintenance_shared.h"
 #include "platform/db/uselock.h"
 
 #include <QDir>
@@ -53,10 +54,13 @@ QString klucz(const QString &path) { return QFileInfo(path).absoluteFilePath(); 
 
 // The writer may replace what stands under `path`: "" when it may, else
 // the sentence that refuses it. An agreement to replace a database is
-// taken (`zabierz`) as the writer begins.
-QString odmowaCelu(const QString &path, bool zabierz)
+// taken (`zabierz`) as the writer begins; `baza` says that what it
+// replaces is one.
+QString odmowaCelu(const QString &path, bool zabierz, bool *baza = nullptr)
 {
     const CelZapisu cel = RodzajCelu(path);
+    if (baza)
+        *baza = cel == CelZapisu::Baza;
     if (cel == CelZapisu::BazaOtwarta)
         return BazaNieDoZastapienia(path, true);
     if (cel != CelZapisu::Baza)
@@ -168,6 +172,19 @@ CelZapisu RodzajCelu(const QString &path)
     if (strona.startsWith(QByteArray("SQLite format 3\0", 16)))
         return CelZapisu::Baza;
     return ksztaltBazySzyfrowanej(qint64(st.st_size), strona) ? CelZapisu::Baza : CelZapisu::Plik;
+}
+
+QString DowiazanieDoNiczego(const QString &path)
+{
+    if (path.isEmpty() || !QFileInfo(path).isSymLink())
+        return {};
+    const QString plik = plikWskazany(path);
+    struct stat st {};
+    if (plik.isEmpty() || ::lstat(QFile::encodeName(plik).constData(), &st) == 0)
+        return {};
+    return QStringLiteral("%1 jest dowiązaniem symbolicznym do pliku %2, którego nie ma: program nie tworzy pliku pod "
+                          "nazwą, którą wskazuje dowiązanie, i nic nie zapisał. Wskaż inną nazwę pliku.")
+        .arg(natywna(path), QDir::toNativeSeparators(plik));
 }
 
 void ZastapienieBazyDozwolone(const QString &path)
@@ -300,18 +317,30 @@ bool ZapisPliku::open()
     m_error.clear();
     m_errno = 0;
     m_done = false;
+    m_baza = false;
     m_cel.clear();
     if (m_path.isEmpty())
         return fail(ENOENT);
     m_cel = plikWskazany(m_path);
     if (m_cel.isEmpty())
         return fail(ELOOP);
+    if (const QString odmowa = DowiazanieDoNiczego(m_path); !odmowa.isEmpty())
+        return odmow(odmowa);
     const QFileInfo cel(m_cel);
     if (cel.isDir())
         return fail(EISDIR);
     // A database file is no file to write over (RodzajCelu).
-    if (const QString odmowa = odmowaCelu(m_path, true); !odmowa.isEmpty())
+    if (const QString odmowa = odmowaCelu(m_path, true, &m_baza); !odmowa.isEmpty())
         return odmow(odmowa);
+    if (m_baza) {
+        // What the engine would read with the database and is not its own
+        // stays, and so does the database.
+        try {
+            platform::db::maint::refuseStrayNeighbours(m_cel, m_path);
+        } catch (const platform::db::DbError &e) {
+            return odmow(e.message());
+        }
+    }
     const qsizetype najwiecej = najdluzszaNazwa(cel.absolutePath());
     if (QFile::encodeName(cel.fileName()).size() > najwiecej)
         return fail(ENAMETOOLONG);
@@ -385,6 +414,16 @@ bool ZapisPliku::commit()
     m_temp.clear();
     m_device.reset();
     m_done = true;
+    // The database replaced takes its log, the log's index and its journal
+    // with it: left there, they would be read with whatever database next
+    // takes the name.
+    if (m_baza)
+        for (const char *obok : {"-wal", "-shm", "-journal"}) {
+            const QByteArray nazwa = QFile::encodeName(m_cel + QLatin1StringView(obok));
+            struct stat obokSt {};
+            if (::lstat(nazwa.constData(), &obokSt) == 0 && S_ISREG(obokSt.st_mode))
+                ::unlink(nazwa.constData());
+        }
     // The new name in the folder reaches the disk too; the file itself
     // already has (a failure here cannot give the old file back).
     (void)SynchronizujFolder(QFileInfo(m_cel).absolutePath());

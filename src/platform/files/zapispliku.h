@@ -35,7 +35,12 @@ public:
     // Makes the new file beside the target (same folder, a hidden name that
     // fits the file system however long the target's name). A target that
     // is a symbolic link stands for the file it names: that file is
-    // replaced, the link stays.
+    // replaced, the link stays; a link to no file is refused (DowiazanieDoNiczego).
+    // A database file the user agreed to replace is replaced with what the
+    // engine keeps beside it: its log, the log's index and its journal go
+    // once the new file stands; a log or journal that is not its own (a
+    // link or a folder under such a name, another file's log) is refused
+    // by name, and nothing is written.
     bool open();
     // The new file as a device (for writers that take one, as QPdfWriter).
     // A write that fails is remembered; commit() then fails.
@@ -63,6 +68,7 @@ private:
     QString m_path;
     QString m_cel;    // the file written: the path, or the file its link names
     QString m_temp;
+    bool m_baza = false;   // the target is a database the user agreed to replace
     std::unique_ptr<Device> m_device;
     QString m_error;
     int m_errno = 0;
@@ -99,6 +105,11 @@ CelZapisu RodzajCelu(const QString &path);
 // next ZapisPliku of that name may replace that very file, once (never one
 // the program has open, nor another file put under the name since).
 void ZastapienieBazyDozwolone(const QString &path);
+
+// The Polish sentence of the refusal to write through `path`, a symbolic
+// link (or a chain of them) that leads to no file: writing would make a
+// file under a name the user never chose. Empty for every other name.
+QString DowiazanieDoNiczego(const QString &path);
 
 // The Polish sentence of the refusal to write over the database file at
 // `path` (`otwarta`: one the program has open).
