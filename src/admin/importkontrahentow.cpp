@@ -378,24 +378,36 @@ Symulacja SymulacjaImportu(Database &db, const QString &tekst, const QString &se
     Symulacja s;
     QSet<QString> numery;     // external numbers of the file taken so far
     QSet<QString> zapisane;   // external numbers already stored
+    int zrobione = 0;
+    // Every pass of each loop counts towards a step, an empty line and a
+    // stored number read too: a file of blank lines or a large dictionary
+    // steps as a file of records does.
+    qint64 przebiegi = 0;
+    const auto dalej = [&] { return !postep || ++przebiegi % 500 != 0 || postep(zrobione); };
     if (roznice) {
         platform::db::Cursor c = db.cursor(QStringLiteral("SELECT NumZew FROM swkon WHERE NumZew IS NOT NULL"));
-        while (c.next())
+        while (c.next()) {
+            if (!dalej()) {
+                s.przerwana = true;
+                return s;
+            }
             zapisane.insert(c.value(0).toString().trimmed().toCaseFolded());
+        }
     }
     const auto &kolumny = KolumnyImportu();
-    int zrobione = 0;
     qsizetype i = 0;
     int linia = 1;
     RekordPliku r;
     std::array<QString, kPolImportu> pola;
     while (!separator.isEmpty() && i < tekst.size()) {
-        if (!rekordCzytaj(tekst, separator, i, linia, r))
-            continue;
-        if (postep && ++zrobione % 500 == 0 && !postep(zrobione)) {
+        const bool rekord = rekordCzytaj(tekst, separator, i, linia, r);
+        zrobione += rekord ? 1 : 0;
+        if (!dalej()) {
             s.przerwana = true;
             break;
         }
+        if (!rekord)
+            continue;
         if (!r.blad.isEmpty()) {
             s.odrzucone.push_back({r.linia, r.blad});
             continue;
@@ -461,8 +473,12 @@ int ImportKontrahentow(Database &db, const std::vector<WierszImportu> &wiersze, 
         if (wiersze.empty())
             throw ImportOdmowa{QStringLiteral("Plik nie zawiera kontrahentów do zaimportowania, więc dane słownika nie "
                                               "zostaną usunięte.")};
+        // Each stored contractor is looked up in the documents: a step at
+        // every 500 of them, as the rows stored below.
         platform::db::Cursor c = db.cursor(QStringLiteral("SELECT Indkon, Nazwa FROM swkon"));
-        while (c.next()) {
+        for (int sprawdzone = 1; c.next(); ++sprawdzone) {
+            if (postep && sprawdzone % 500 == 0 && !postep(0))
+                throw ImportOdmowa{QStringLiteral("Import przerwany. Żaden kontrahent nie został zapisany.")};
             const QString odwolania = dictionaries::KontrahentOdwolania(db, c.value(0).toLongLong());
             if (!odwolania.isEmpty())
                 throw ImportOdmowa{QStringLiteral("Dane słownika nie mogą zostać usunięte: do kontrahenta %1 odwołują "

@@ -6,6 +6,9 @@
 #include "core/rozmowa.h"
 #include "platform/db/database.h"
 #include "platform/db/dberror.h"
+#include "platform/db/maintenance.h"
+
+#include <QFile>
 
 #include <algorithm>
 
@@ -120,8 +123,11 @@ QString NazwaBazyBlad(const QString &nazwa)
                               "zmiany kierunku tekstu). Wpisz nazwę ponownie.");
     if (nazwa.front().isSpace() || nazwa.back().isSpace() || nazwa.front() == u'.' || nazwa.back() == u'.')
         return QStringLiteral("Nazwa bazy danych nie może zaczynać się ani kończyć odstępem lub kropką.");
-    if (nazwa.size() > 200)
-        return QStringLiteral("Nazwa bazy danych jest za długa.");
+    // The length the file layer takes for a database it maintains, in the
+    // file system's bytes (a Polish letter takes two): one limit, whichever
+    // way the name comes.
+    if (QFile::encodeName(nazwa + QStringLiteral(".mdb")).size() > platform::db::kLongestMaintainedName)
+        return platform::db::nameTooLong(nazwa + QStringLiteral(".mdb"), platform::db::kLongestMaintainedName).message();
     return QString();
 }
 

@@ -37,7 +37,8 @@ QString TekstBezZnakowSterujacych(const QString &text, bool wiersze = false);
 // Why `nazwa` (without its extension) cannot name a company file ("" when
 // it can): empty, a path separator or one of \ / : * ? " < > |, a control
 // character, a format character (TekstBezZnakowFormatu would take it out),
-// a leading or trailing blank or dot, longer than 200 characters. Every
+// a leading or trailing blank or dot, longer with ".mdb" than the file layer
+// takes (platform::db::kLongestMaintainedName bytes). Every
 // name the program takes for a company file passes it: a name given to it
 // (the rename, "Zapisz jako") and a file chosen to open or to put on the
 // handy list, so that a name is never shown or stored otherwise than the

@@ -1,5 +1,6 @@
 #include "core/rozmowa.h"
 #include "core/dialogi.h"
+#include "core/record.h"
 
 #include <algorithm>
 
@@ -29,16 +30,21 @@ OknoGlowne *&oknoGlowne()
 
 // The box of a message or question: the test's presenter when one is
 // installed, else the window layer's box, else (no windows) the default
-// answer.
+// answer. Every box shows its title and text as a typed text is stored
+// (TekstBezZnakowSterujacych, line ends kept): a name or number a message
+// repeats cannot turn the sentence with a direction mark (U+202E) nor ring
+// or escape with a control character, whichever window built the message.
 MessageBox::StandardButton pudelko(QWidget *parent, MessageBox::Icon icon, const QString &title,
                                    const QString &text, MessageBox::StandardButtons buttons,
                                    MessageBox::StandardButton defaultButton)
 {
+    const QString tytul = TekstBezZnakowSterujacych(title);
+    const QString tresc = TekstBezZnakowSterujacych(text, true);
     if (presenter())
-        return presenter()(icon, title, text, buttons, defaultButton);
+        return presenter()(icon, tytul, tresc, buttons, defaultButton);
     if (!dialogi())
         return defaultButton != MessageBox::NoButton ? defaultButton : MessageBox::Ok;
-    return dialogi()->komunikat(parent, icon, title, text, buttons, defaultButton);
+    return dialogi()->komunikat(parent, icon, tytul, tresc, buttons, defaultButton);
 }
 
 } // namespace

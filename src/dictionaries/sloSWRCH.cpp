@@ -53,7 +53,7 @@ QString PytanieRachunekWlasny(const QString &numer)
     return QStringLiteral("Numer rachunku bankowego (%1) ma nieprawidłowe cyfry kontrolne lub niewłaściwą liczbę "
                           "cyfr. Numer ten będzie drukowany na przelewach jako rachunek zleceniodawcy.\n\n"
                           "[Tak] - zapisanie rachunku\n[Nie] - powrót do poprawy")
-        .arg(core::TekstBezZnakowSterujacych(numer).simplified());
+        .arg(numer.simplified());
 }
 
 bool sloSWRCH::zapisPotwierdzony()

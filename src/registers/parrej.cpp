@@ -289,7 +289,7 @@ WynikZapisu ZapiszRejestr(Database &db, const ZapisRejestru &zapis, core::Rozmow
                 const QString nazwa = db.scalar(QStringLiteral("SELECT nazwa FROM swrch WHERE indrch = ?"),
                                                 {zapis.rachunekSprawdz.toLongLong()})
                                           .toString();
-                if (!ask.pytanie(core::MessageBox::Warning, tytul(), kKomunikatNrb.arg(core::TekstBezZnakowSterujacych(nazwa), core::TekstBezZnakowSterujacych(*nr).simplified()), false))
+                if (!ask.pytanie(core::MessageBox::Warning, tytul(), kKomunikatNrb.arg(nazwa, nr->simplified()), false))
                     return WynikZapisu::Odmowa;
             }
         }

@@ -51,14 +51,14 @@ QString KomunikatRachunekOdbiorcy(const Rachunek3 &r)
         return QStringLiteral("Wprowadź numer rachunku odbiorcy i spróbuj ponownie.");
     return QStringLiteral("Numer rachunku odbiorcy (%1) jest nieprawidłowy: wymagane jest 26 cyfr. Popraw numer i "
                           "spróbuj ponownie.")
-        .arg(core::TekstBezZnakowSterujacych(r.tekst()).simplified());
+        .arg(r.tekst().simplified());
 }
 
 QString PytanieRachunekOdbiorcy(const Rachunek3 &r)
 {
     return QStringLiteral("Numer rachunku odbiorcy (%1) ma nieprawidłowe cyfry kontrolne: sprawdź, czy nie ma w nim "
                           "pomyłki.\n\n[Tak] - zapisanie przelewu\n[Nie] - powrót do poprawy")
-        .arg(core::TekstBezZnakowSterujacych(r.tekst()).simplified());
+        .arg(r.tekst().simplified());
 }
 
 QString KomunikatKwotaPrzelewuZaDuza()
@@ -113,7 +113,7 @@ QString KomunikatInnyRejestr(const QString &numer)
 
 QString PytanieIdentyfikator(const QString &nazwa, const QString &wartosc)
 {
-    return nazwa + QStringLiteral(" (") + core::TekstBezZnakowSterujacych(wartosc)
+    return nazwa + QStringLiteral(" (") + wartosc
         + QStringLiteral(") ma nieprawidłowe cyfry kontrolne lub niewłaściwą liczbę cyfr.\n\n"
                          "[Tak] - zapisanie przelewu\n[Nie] - powrót do poprawy");
 }

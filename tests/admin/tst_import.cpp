@@ -116,6 +116,7 @@ private slots:
     void differences();
     void importStoresAllOrNothing();
     void deleteAllRefusals();
+    void everyLoopSteps();
     void dialogSimulatesAndImports();
     void dialogChoosesTheFile();
     void everyWayOutStopsTheWork_data();
@@ -581,6 +582,42 @@ void TstImport::deleteAllRefusals()
         QVERIFY2(e.komunikat.contains(QStringLiteral("odwołują się")), qPrintable(e.komunikat));
     }
     QCOMPARE(env.db().scalar("SELECT count(*) FROM swkon").toLongLong(), przed);
+}
+
+// Every loop of the simulation and the import steps, whatever it reads: a
+// file of blank lines, the stored numbers compared with, the stored
+// contractors checked before all go. A stop at the first step ends each
+// with nothing taken or stored.
+void TstImport::everyLoopSteps()
+{
+    TestEnv env;
+    const qint64 g = grupa(env.db());
+    env.db().execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 1000) "
+                     "INSERT INTO swkon (Nazwa, Indgko, NumZew, Indoso, Aktywny, Datazap) "
+                     "SELECT 'Stary ' || i, ?, 'K-' || i, 'AD', 1, '2026-01-01 00:00:00' FROM n",
+                     {g});
+    int kroki = 0;
+    const auto stop = [&kroki](int) { return ++kroki < 2; };
+    // 2000 blank lines: no record, yet steps, and the stop is heard.
+    Symulacja s = SymulacjaImportu(env.db(), QString(2000, u'\n'), QStringLiteral(";"), false, stop);
+    QCOMPARE(kroki, 2);
+    QVERIFY(s.przerwana);
+    // The stored numbers read for "only differences".
+    kroki = 0;
+    s = SymulacjaImportu(env.db(), wiersz({{0, "Nowy"}, {16, "N-1"}}), QStringLiteral(";"), true, stop);
+    QCOMPARE(kroki, 2);
+    QVERIFY(s.przerwana);
+    QVERIFY(s.wiersze.empty());
+    // The stored contractors checked before the dictionary is emptied.
+    ParametryImportu p;
+    p.grupa = g;
+    p.uzytkownik = QStringLiteral("AD");
+    p.usunWszystkie = true;
+    kroki = 0;
+    QVERIFY_THROWS_EXCEPTION(ImportOdmowa, ImportKontrahentow(env.db(), {WierszImportu(1, {QStringLiteral("Nowy")})},
+                                                              p, stop));
+    QCOMPARE(kroki, 2);
+    QCOMPARE(env.db().scalar("SELECT count(*) FROM swkon").toInt(), 1000);
 }
 
 void TstImport::dialogSimulatesAndImports()

@@ -582,6 +582,13 @@ void TstBazomir::usageErrors_data()
                                            << kExitUsage;
     QTest::newRow("format character, demo") << QStringList{"--demo", "@DIR@/Demo\u200B.mdb"} << QByteArray()
                                             << kExitUsage;
+    // The program's one rule of a company file's name, whichever way the file is made.
+    QTest::newRow("control characters, new") << QStringList{"--nowa", "@DIR@/Tab\tX\x1bY.mdb"} << QByteArray()
+                                             << kExitUsage;
+    QTest::newRow("C1 control, demo") << QStringList{"--demo", "@DIR@/Demo\u0085.mdb"} << QByteArray() << kExitUsage;
+    QTest::newRow("forbidden character, new") << QStringList{"--nowa", "@DIR@/Firma*2024.mdb"} << QByteArray()
+                                              << kExitUsage;
+    QTest::newRow("trailing blank, new") << QStringList{"--nowa", "@DIR@/Firma .mdb"} << QByteArray() << kExitUsage;
 }
 
 void TstBazomir::usageErrors()

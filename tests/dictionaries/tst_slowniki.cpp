@@ -647,6 +647,12 @@ void TestSlowniki::rachunekWlasny()
     QVERIFY(w->Zapisz());
     QCOMPARE(p.zadane.size(), 2);
     QCOMPARE(s.ile(QStringLiteral("SELECT COUNT(*) FROM swrch WHERE Rachunek = '61 1090 1014 0000 0712 1981 2874'")), 1);
+    // A number typed with a direction mark (U+202E) is repeated in the
+    // question as it would be stored: the sentence is not turned round.
+    wpisz(w->txtRachunek, QStringLiteral("12 1020\u202E 1811 0000"));
+    p.odpowiedzi << QMB::No;
+    QVERIFY(!w->Zapisz());
+    QVERIFY(p.zadane.last().startsWith(QStringLiteral("Numer rachunku bankowego (12 1020 1811 0000) ma nieprawidłowe")));
 
     // An account a transfer register pays from cannot go.
     Komunikaty k;

@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -84,6 +85,8 @@ private slots:
     void createTransfer();
     void duplicateName_data();
     void duplicateName();
+    void directionMarkInName_data();
+    void directionMarkInName();
     void cancelWritesNothing();
     void modifyHandsOver();
     void deleteCash();
@@ -519,6 +522,57 @@ void TstKreatory::duplicateName()
     QCOMPARE(w->cmdDalej->text(), QString("Utwórz"));
     QCOMPARE(count(f, "SELECT count(*) FROM " + t.rejestr), 1);
     QVERIFY(k.odswiezone.isEmpty());
+}
+
+// A name typed with a direction mark (U+202E, which would turn the rest of
+// a sentence round) is repeated as it is stored, in the real message box
+// of a name already taken and on the summary and the end page.
+void TstKreatory::directionMarkInName_data()
+{
+    QTest::addColumn<bool>("zajeta");
+    QTest::newRow("name taken: the message") << true;
+    QTest::newRow("new name: summary and end page") << false;
+}
+
+void TstKreatory::directionMarkInName()
+{
+    QFETCH(bool, zajeta);
+    RegFormsEnv f;
+    KontekstTest k;
+    // The boxes the user sees, not the test's recorder.
+    core::Rozmowa okna;
+    core::KontekstProgramu kontekst{&okna};
+    core::KontekstZakres zakres{kontekst};
+    core::KomunikatPresenterSet({});
+    f.db().execute("INSERT INTO swrka (nazwa, NumAuto, NumSzablon) VALUES ('Kasa 1', 1, 'Numer')");
+    auto w = otworz(f, RodzajRejestru::Kasa);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->txtNazwa->setFocus();
+    QTest::keyClicks(w->txtNazwa, "Kasa ");
+    QTest::sendKeyEvent(QTest::Click, w->txtNazwa, Qt::Key_unknown, QString(QChar(0x202E)), Qt::NoModifier);
+    QTest::keyClicks(w->txtNazwa, zajeta ? "1" : "nowa");
+    QCOMPARE(w->txtNazwa->text(), zajeta ? QStringLiteral("Kasa \u202E1") : QStringLiteral("Kasa \u202Enowa"));
+    while (w->Plansza != "Sprawdz")
+        QTest::mouseClick(w->cmdDalej, Qt::LeftButton);
+    if (!zajeta) {
+        QVERIFY(w->txtParam->toPlainText().startsWith("Nazwa rejestru: Kasa nowa\n"));
+        QTest::mouseClick(w->cmdDalej, Qt::LeftButton);
+        QVERIFY(w->koniec());
+        QVERIFY(w->txtKoniec->toPlainText().startsWith("Rejestr o nazwie: Kasa nowa "));
+        QCOMPARE(f.scalar("SELECT nazwa FROM swrka WHERE nazwa <> 'Kasa 1'").toString(), QString("Kasa nowa"));
+        return;
+    }
+    QString widziany;
+    {
+        NaModalnym<QMessageBox> komunikat([&](QMessageBox *box) {
+            widziany = box->text();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        QTest::mouseClick(w->cmdDalej, Qt::LeftButton);
+    }
+    QCOMPARE(widziany, QString("Rejestr o nazwie: Kasa 1 istnieje w bazie. Zmień nazwę rejestru i spróbuj ponownie."));
+    QCOMPARE(w->Plansza, QString("Sprawdz"));
+    QCOMPARE(count(f, "SELECT count(*) FROM swrka"), 1);
 }
 
 void TstKreatory::cancelWritesNothing()

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -110,6 +111,7 @@ private slots:
     void nrb_data();
     void nrb();
     void wrongAccountNumber();
+    void accountNameWithDirectionMark();
     void rights_data();
     void rights();
     void unsavedChanges();
@@ -804,6 +806,36 @@ void TstRegDialogs::wrongAccountNumber()
     QCOMPARE(db.scalar("SELECT Indrch FROM swrba WHERE indrba = ?", {id}).toInt(), bad);
     QVERIFY(dlg->Zapisz());
     QCOMPARE(f.ask.pytania.size(), 2);
+}
+
+// An account named in an older file with a direction mark (U+202E) is
+// named in the real question as the name is stored now: the sentence reads
+// as written.
+void TstRegDialogs::accountNameWithDirectionMark()
+{
+    RegFormsEnv f;
+    core::Rozmowa okna;
+    core::KontekstProgramu kontekst{&okna};
+    core::KontekstZakres zakres{kontekst};
+    core::KomunikatPresenterSet({});
+    auto &db = f.db();
+    const qint32 good = addAccount(db, "Dobry", kNrbDobry);
+    const qint32 bad = addAccount(db, "Zły", kNrbZly);
+    db.execute("UPDATE swrch SET nazwa = ? WHERE indrch = ?", {QStringLiteral("Zły \u202Erachunek\u202C"), bad});
+    const qint32 id = addBankRegister(db, good);
+    auto dlg = open<dlgParRejBank>(f, id);
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    choose(dlg->cmbIndrch, bad);
+    QString widziany;
+    {
+        NaModalnym<QMessageBox> pytanie([&](QMessageBox *box) {
+            widziany = box->text();
+            QTest::mouseClick(box->button(QMessageBox::No), Qt::LeftButton);
+        });
+        QTest::mouseClick(dlg->cmdZapisz, Qt::LeftButton);
+    }
+    QVERIFY(widziany.startsWith("Numer rachunku bankowego \"Zły rachunek\" (" + kNrbZly + ") ma nieprawidłowe"));
+    QCOMPARE(db.scalar("SELECT Indrch FROM swrba WHERE indrba = ?", {id}).toInt(), good);
 }
 
 void TstRegDialogs::rights_data()

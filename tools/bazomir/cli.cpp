@@ -458,14 +458,17 @@ int runCommandLine(const QStringList &arguments)
 
     if (command == QLatin1String("--aktualizuj"))
         return upgradePath(path, -1) ? kExitOk : kExitFailed;
-    // A company's name is its file's name: one with unseen characters that
-    // change how it reads (U+202E) is refused, as the program refuses it.
+    // A company's name is its file's name: the wizard takes only a name the
+    // program takes (core::NazwaBazyBlad: no control or unseen format
+    // characters, none of \ / : * ? " < > |, no blank or dot at its ends).
+    // A name longer than the file layer takes is its to refuse (the same
+    // limit, told as a failure to make the file, not as a usage error).
     if (command != QLatin1String("--aktualizuj") && command != QLatin1String("--strony4k")) {
         const QString plik = QFileInfo(path).fileName();
-        if (core::TekstBezZnakowFormatu(plik) != plik)
-            return usageError(QStringLiteral("Nazwa pliku bazy danych zawiera niewidoczne znaki formatujące (np. "
-                                             "znaki zmiany kierunku tekstu): %1. Podaj nazwę bez nich.")
-                                  .arg(core::TekstBezZnakowFormatu(plik)));
+        const QString nazwa = hasDatabaseExtension(plik) ? plik.left(plik.size() - 4) : plik;
+        if (QFile::encodeName(nazwa + QStringLiteral(".mdb")).size() <= platform::db::kLongestMaintainedName)
+            if (const QString zla = core::NazwaBazyBlad(nazwa); !zla.isEmpty())
+                return usageError(zla);
     }
     if (command == QLatin1String("--dopisz"))
         return addCommand(path);

@@ -9,6 +9,7 @@
 #include "core/forms/fokuspowrot.h"
 #include "core/forms/plikdialog.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "core/registry.h"
 #include "core/rozmowa.h"
 
@@ -268,11 +269,13 @@ void errorOkno(const ErrorWidok &widok)
     dlg.errFunkcja = widok.procedure;
     dlg.errUwagi = widok.uwagi;
     dlg.errOpis = widok.opis;
-    dlg.txtErrorOpis->setPlainText(widok.uwagi.isEmpty() ? widok.opis
-                                                         : widok.opis + QStringLiteral("\nUwagi: ") + widok.uwagi);
+    // Shown as a message box shows its text (a file's or a record's name the
+    // error repeats cannot turn the sentence); the report keeps what failed.
+    dlg.txtErrorOpis->setPlainText(TekstBezZnakowSterujacych(
+        widok.uwagi.isEmpty() ? widok.opis : widok.opis + QStringLiteral("\nUwagi: ") + widok.uwagi, true));
     dlg.txtErrorNumber->setText(QString::number(widok.error.number));
     dlg.txtErrorSource->setText(widok.error.source);
-    dlg.txtErrorPolski->setPlainText(widok.polski);
+    dlg.txtErrorPolski->setPlainText(TekstBezZnakowSterujacych(widok.polski, true));
     dlg.cbrejestr->setChecked(RegRead(ProgramKluczBiezacy(), QStringLiteral("Zapisz błędy"), QStringLiteral("0"))
                               == QLatin1String("1"));
 

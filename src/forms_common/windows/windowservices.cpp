@@ -3,7 +3,6 @@
 #include "core/errorreport.h"
 #include "core/kontekst.h"
 #include "core/programsettings.h"
-#include "core/record.h"
 #include "core/rozmowa.h"
 #include "forms_common/windows/frmInput.h"
 #include "forms_common/windows/mainframe.h"
@@ -311,7 +310,7 @@ bool StronaOtworz(QWidget *okno, const QString &adres)
     return platform::shell::openWebPage(adres, [nad, adres] {
         core::Komunikat(nad ? nad.data() : MdiMenuWidget(), core::MessageBox::Information, core::ProgramTytul(),
                         QStringLiteral("Nie można otworzyć strony internetowej ")
-                            + core::TekstBezZnakowSterujacych(adres)
+                            + adres
                             + QStringLiteral(". Sprawdź, czy w systemie jest zainstalowana przeglądarka "
                                              "internetowa."));
     });
