@@ -429,7 +429,7 @@ QString numerRaportuDnia(Database &db, qint32 rejestr, const QDate &dzien, const
 // numerRaportuDnia). Each report that gains a document is rebuilt from its
 // day's documents, day by day in date order. The reports renumbered on the
 // way are added to `przenumerowane`.
-void doRaportowDnia(Database &db, qint32 rejestr, QStringList &przenumerowane)
+void doRaportowDnia(Database &db, qint32 rejestr, QStringList &przenumerowane, const Takt &t)
 {
     struct Dzien {
         QDate data;
@@ -442,6 +442,7 @@ void doRaportowDnia(Database &db, qint32 rejestr, QStringList &przenumerowane)
                                   + QStringLiteral(" ORDER BY k.Data, k.rok, k.miesiac, Val(k.Numer), k.Numer"));
         st.bindInt(1, rejestr);
         while (st.step()) {
+            takt(t);
             const QDate data = platform::fromIsoDate(st.value(1).toString());
             if (!data.isValid())
                 throw bladNaprawy(QStringLiteral("Dokument kasowy bez daty nie może należeć do dziennego raportu."));
@@ -453,6 +454,7 @@ void doRaportowDnia(Database &db, qint32 rejestr, QStringList &przenumerowane)
         }
     }
     for (const Dzien &d : dni) {
+        takt(t);
         QString numer = db.scalar(QStringLiteral("SELECT Numer FROM karap WHERE Indrka = ? AND Data = ? "
                                                  "ORDER BY Val(Numer), Numer LIMIT 1"),
                                   {rejestr, d.data})
@@ -488,9 +490,9 @@ QStringList raportyPozaKolejnosciaDni(Database &db, qint32 rejestr, const Takt &
 // Puts the daily reports of each month into the order of their days: the
 // month's report numbers, in their order, go to its reports in the order
 // of their days. Each renumbered report is added to `przenumerowane`.
-void raportyWKolejnosciDni(Database &db, qint32 rejestr, QStringList &przenumerowane)
+void raportyWKolejnosciDni(Database &db, qint32 rejestr, QStringList &przenumerowane, const Takt &t)
 {
-    const std::vector<RaportDnia> raporty = raportyDni(db, rejestr);
+    const std::vector<RaportDnia> raporty = raportyDni(db, rejestr, t);
     std::vector<std::pair<const RaportDnia *, QString>> zmiany;
     for (std::size_t od = 0; od < raporty.size();) {
         std::size_t doo = od;
@@ -680,7 +682,8 @@ SpojnoscWynik TestWykonaj(Database &db, qint32 rejestr, const SpojnoscOpcje &opc
     return w;
 }
 
-WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje &opcje, core::Rozmowa &ask)
+WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje &opcje, core::Rozmowa &ask,
+                    const KrokNaprawy &krok)
 {
     const qint32 rejestr = test.rejestr;
     const QString tytul = QStringLiteral("Naprawa rejestru");
@@ -714,12 +717,26 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
     }
 
     core::Klepsydra busy;
+    // The work begins: each stage is a step, and so is every thousandth
+    // row read or written within it.
+    QString etap;
+    qint64 wiersze = 0;
+    const auto stadium = [&](const char *co) {
+        etap = QString::fromUtf8(co);
+        if (krok)
+            krok(etap);
+    };
+    const Takt puls = [&] {
+        if (krok && ++wiersze % 1000 == 0)
+            krok(etap);
+    };
     // What the routines report inside the transaction is shown after it.
     core::ErrorHold przechwyt;
     QStringList przenumerowane;   // reports that took new numbers, "old → new"
     try {
         Transaction tx(db);
         if (k.dokumenty) {
+            stadium("przeliczanie sald dokumentów kasowych");
             const QVariant pierwszy = db.scalar(QStringLiteral("SELECT Numer FROM kadok WHERE Indrka = ? ORDER BY ")
                                                     + QLatin1StringView(kDocumentOrder) + QStringLiteral(" LIMIT 1"),
                                                 {rejestr});
@@ -729,9 +746,10 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
         if (k.numery) {
             // With automatic daily reports a document outside every report
             // blocks the register's saves: it goes into its day's report.
+            stadium("numery raportów dokumentów");
             if (autoRaport(db, rejestr)) {
-                raportyWKolejnosciDni(db, rejestr, przenumerowane);
-                doRaportowDnia(db, rejestr, przenumerowane);
+                raportyWKolejnosciDni(db, rejestr, przenumerowane, puls);
+                doRaportowDnia(db, rejestr, przenumerowane, puls);
             }
             else
                 db.execute(QStringLiteral("UPDATE kadok SET Numrap = NULL WHERE rowid IN (SELECT k.rowid FROM kadok k "
@@ -740,11 +758,13 @@ WynikNaprawy Napraw(Database &db, const SpojnoscWynik &test, const SpojnoscOpcje
                            {rejestr});
         }
         if (k.sumy || k.salda) {
-            std::vector<Raport> raporty = raportyCzytaj(db, rejestr);
+            stadium("sumy i salda raportów kasowych");
+            std::vector<Raport> raporty = raportyCzytaj(db, rejestr, nullptr, puls);
             raportyNapraw(raporty, k.sumy, k.salda);
             Statement st = db.prepare(QStringLiteral(
                 "UPDATE karap SET SaldoPocz = ?, SumaWn = ?, SumaMa = ?, SaldoKonc = ? WHERE rowid = ?"));
             for (const Raport &r : raporty) {
+                puls();
                 if (!r.zmieniony)
                     continue;
                 st.reset();

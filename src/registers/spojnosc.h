@@ -83,8 +83,13 @@ extern const QString kPytanieNaprawa;
 // Repairs the register that the last test `test` examined, the steps chosen
 // by its findings and by `opcje`: asks kPytanieNaprawa first, needs the
 // edit right, asks once more when the repair would rewrite rows of closed
-// months, and writes everything in one transaction.
+// months, and writes everything in one transaction. `krok`, when given, is
+// called as the work begins (after the questions) with what it does, and
+// again at each stage and now and then within one; the caller holds the
+// user's input meanwhile (the window's long-work hold). The walk of the
+// documents' balances (cash::PrzeliczDokKasy) is one step.
+using KrokNaprawy = std::function<void(const QString &etap)>;
 WynikNaprawy Napraw(platform::db::Database &db, const SpojnoscWynik &test, const SpojnoscOpcje &opcje,
-                    core::Rozmowa &ask);
+                    core::Rozmowa &ask, const KrokNaprawy &krok = {});
 
 } // namespace registers

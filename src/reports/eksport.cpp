@@ -272,6 +272,8 @@ Tabela TabelaRaportu(Report &r, int odStrony, int doStrony)
             }
         }
     }
+    // The writers step through the rows as the report's passes do.
+    t.postep = [&r](qint64 zrobione, qint64 wszystkie) { r.krok(platform::report::Etap::Wiersze, zrobione, wszystkie); };
     return t;
 }
 

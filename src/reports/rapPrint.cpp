@@ -474,12 +474,31 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
     bool plikByl = false;
     try {
         core::Klepsydra busy;
+        // The report's making and its output are long work: its progress
+        // shows in the main window, the user may stop it (nothing is lost:
+        // no file is replaced, no page reaches the printer) and input given
+        // meanwhile is dropped.
+        const bool pdf = opcja == QLatin1String("Drukuj") && DrukarkaBiezaca() == kDrukarkaPdf;
+        const QString opis = opcja == QLatin1String("Podglad") ? QStringLiteral("Podgląd raportu")
+            : opcja == QLatin1String("Export")                 ? QStringLiteral("Eksport raportu")
+            : pdf                                              ? QStringLiteral("Drukowanie do pliku PDF")
+                                                               : QStringLiteral("Drukowanie raportu");
+        std::optional<forms_common::DlugaPraca> praca;
+        praca.emplace(opis, true);
         OpcjeRaportu o;
         o.opcja = opcja;
         o.bezLogo = bezlogo;
         o.drukarka = opcja == QLatin1String("Drukuj") ? DrukarkaBiezaca() : QString();
-        o.postep = [this](int ile) { barDruk->setValue(ile); };
+        o.postep = [this, &praca, &opis](int ile) {
+            barDruk->setValue(ile);
+            if (!praca->krok(ile, 100, opis + QStringLiteral(": przygotowanie danych")))
+                throw platform::report::Przerwano();
+        };
         RaportWynik w = RaportUtworz(core::BazaOkien(), m_zadanie, szablon, o);
+        // A print first asks for its PDF file: its output is held again
+        // after that.
+        if (!w.raport || opcja == QLatin1String("Drukuj"))
+            praca.reset();
         if (!w.raport) {
             barDruk->setValue(0);
             busy.zwolnij();
@@ -494,18 +513,6 @@ bool rapPrint::RepPrint(const QString &opcja, const QString &szablon, bool &powt
         if (!m_podglad)
             m_report = std::move(raport);
         barDruk->setValue(0);
-        // The output is long work: its progress shows in the main window,
-        // the user may stop it (nothing is lost: no file is replaced, no
-        // page reaches the printer) and input given meanwhile is dropped.
-        const bool pdf = opcja == QLatin1String("Drukuj") && DrukarkaBiezaca() == kDrukarkaPdf;
-        const QString opis = opcja == QLatin1String("Podglad") ? QStringLiteral("Podgląd raportu")
-            : opcja == QLatin1String("Export")                 ? QStringLiteral("Eksport raportu")
-            : pdf                                              ? QStringLiteral("Drukowanie do pliku PDF")
-                                                               : QStringLiteral("Drukowanie raportu");
-        // A print first asks for its PDF file: the work starts after that.
-        std::optional<forms_common::DlugaPraca> praca;
-        if (opcja != QLatin1String("Drukuj"))
-            praca.emplace(opis, true);
         r.setPostep([&praca, &opis](platform::report::Etap etap, qint64 zrobione, qint64 wszystkie) {
             return !praca || praca->krok(zrobione, wszystkie, TekstPostepu(opis, etap, zrobione, wszystkie));
         });

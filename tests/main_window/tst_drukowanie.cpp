@@ -329,12 +329,16 @@ void TstDrukowanie::dlugaPracaKrokami()
         : opcja == QLatin1String("Export")                   ? d->cmdExport
                                                              : d->cmdPodglad;
 
-    int kroki = 0;
+    int kroki = 0;          // steps of the output
+    int przygotowanie = 0;  // steps of the report's making before it
     QStringList teksty;
     int pasekMax = 0;
     forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &praca) {
-        ++kroki;
         teksty << mdi.statusPanel(1)->text();
+        if (teksty.last().contains(QStringLiteral(": przygotowanie danych")))
+            ++przygotowanie;
+        else
+            ++kroki;
         pasekMax = std::max(pasekMax, mdi.progressBar()->maximum());
         // What a waiting user does: the same button again, the others, Enter.
         for (QPushButton *b : {d->cmdDrukuj, d->cmdExport, d->cmdPodglad})
@@ -354,7 +358,10 @@ void TstDrukowanie::dlugaPracaKrokami()
     QVERIFY2(kroki >= (stop.isEmpty() ? 3 : 2),
              qPrintable(QString::number(kroki) + QLatin1Char(' ') + komunikaty.join(QLatin1Char('|')) + QLatin1Char(' ')
                         + mdi.statusPanel(1)->text()));
-    static const QRegularExpression krok(QStringLiteral(": (układanie stron, )?(strona|wiersz) \\d+"));
+    // The report is made under the same hold: input given then is dropped too.
+    QVERIFY2(przygotowanie >= 2, qPrintable(teksty.join(QLatin1Char('|'))));
+    static const QRegularExpression krok(
+        QStringLiteral(": (przygotowanie danych|(układanie stron, )?(strona|wiersz) \\d+)"));
     for (const QString &t : teksty)
         QVERIFY2(krok.match(t).hasMatch(), qPrintable(t));
     // Pages drawn are counted against the whole.
@@ -456,10 +463,11 @@ void TstDrukowanie::dlugaPracaOknami()
     d->setSzablon(QStringLiteral("rapSWKON1"));
     QVERIFY(d->lstSzablon->count() > 1);
 
-    int kroki = 0;
+    int kroki = 0;   // steps of the output (the report's making steps before them)
     bool przyciskOsiagalny = false;
     forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &praca) {
-        ++kroki;
+        if (!mdi.statusPanel(1)->text().contains(QStringLiteral(": przygotowanie danych")))
+            ++kroki;
         // What a waiting user does: the buttons again, Enter.
         for (QPushButton *b : {d->cmdDrukuj, d->cmdExport, d->cmdPodglad})
             fixture::kliknijOknem(b);

@@ -185,6 +185,7 @@ private slots:
     void inputDuringTheTest();
     void lastStretchSteps();
     void inputDuringTheLastStretch();
+    void inputDuringTheRepair();
 };
 
 void TstSpojnosc::irregularities_data()
@@ -791,6 +792,50 @@ void TstSpojnosc::inputDuringTheLastStretch()
     QVERIFY(dlg.isVisible());
     QCOMPARE(dlg.txtOpis->toPlainText(), QStringLiteral("Test został przerwany. Sprawdź rejestr ponownie."));
     QVERIFY(f.errors.shown.empty());
+}
+
+// The repair is held work from its first step: a "Sprawdź", another
+// "Napraw" and the close box given while it runs are dropped, the screen
+// catches up at its stages, and it runs to its end; the test after it runs
+// once.
+void TstSpojnosc::inputDuringTheRepair()
+{
+    RegFormsEnv f;
+    rejestr(f.db(), 1);
+    f.db().execute("UPDATE kadok SET SaldoPocz = 0 WHERE Numer = '3'");
+    f.db().execute("UPDATE karap SET SumaMa = 0 WHERE Numer = '2'");
+    Biezacy b(1);
+    dlgTestSpojnosci dlg(f.db());
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.cmdSprawdz_Click();
+    QVERIFY(dlg.cmdNapraw->isEnabled());
+    int testow = 0;
+    connect(dlg.txtOpis, &QPlainTextEdit::textChanged, &dlg, [&] {
+        if (dlg.txtOpis->toPlainText() == QStringLiteral("Sprawdzanie sald dokumentów..."))
+            ++testow;
+    });
+    int kroki = 0;
+    const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
+    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &praca) {
+        if (praca.opis() != QStringLiteral("Naprawa rejestru"))
+            return;
+        if (++kroki == 1)
+            poEtapach(2, [&] {
+                fixture::kliknijOknem(dlg.cmdSprawdz);
+                fixture::kliknijOknem(dlg.cmdNapraw);
+                fixture::zamknijOknem(&dlg);
+            });
+    };
+    dlg.cmdNapraw_Click();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    // A step at each stage: the documents' balances, the reports' sums.
+    QVERIFY2(kroki >= 2, qPrintable(QString::number(kroki)));
+    QCOMPARE(testow, 1);
+    QVERIFY(dlg.isVisible());
+    QVERIFY(niezgodnosci(f.db(), 1).isEmpty());
+    QCOMPARE(dlg.txtOpis->toPlainText(), QStringLiteral("Nie znaleziono nieprawidłowości."));
 }
 
 QTEST_MAIN(TstSpojnosc)

@@ -50,6 +50,8 @@ private slots:
     void opcjeFormatow();
     void kodowanie();
     void zloteTeksty();
+    void piszacyKrokami_data();
+    void piszacyKrokami();
     void biffStruktura();
     void cfbDuzyStrumien();
     void tabelaRaportu();
@@ -215,6 +217,57 @@ void TstEksport::kodowanie()
 }
 
 // The text formats byte for byte.
+void TstEksport::piszacyKrokami_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::newRow("tekst rozdzielany") << 0;
+    QTest::newRow("tekst MS-DOS") << 1;
+    QTest::newRow("DIF") << 2;
+    QTest::newRow("Excel") << 3;
+    QTest::newRow("HTML") << 4;
+    QTest::newRow("RTF") << 5;
+}
+
+// Every writer steps through a long table (the export's hold catches the
+// screen up and hears a stop there); a stop thrown at a step ends the writing.
+void TstEksport::piszacyKrokami()
+{
+    QFETCH(int, format);
+    Tabela t = mala();
+    const std::vector<Komorka> wiersz = t.wiersze.front();
+    t.wiersze.assign(10000, wiersz);
+    t.stronyOd = {0};
+    std::vector<qint64> kroki;
+    t.postep = [&kroki](qint64 zrobione, qint64 wszystkie) {
+        QCOMPARE(wszystkie, qint64(10000));
+        kroki.push_back(zrobione);
+    };
+    const auto pisz = [&] {
+        switch (format) {
+        case 0: return TekstRozdzielany(t, OpcjeTekstu{});
+        case 1: return TekstDos(t);
+        case 2: return Dif(t, OpcjeTekstu{});
+        case 3: return Xls(t, OpcjeExcel{});
+        case 4: return Html(t, OpcjeHtml{});
+        default: return Rtf(t);
+        }
+    };
+    QVERIFY(!pisz().isEmpty());
+    // MS-DOS text measures its columns in a pass of its own first.
+    const std::vector<qint64> przebieg{4096, 8192};
+    std::vector<qint64> oczekiwane = przebieg;
+    if (format == 1)
+        oczekiwane.insert(oczekiwane.end(), przebieg.begin(), przebieg.end());
+    QCOMPARE(kroki, oczekiwane);
+    kroki.clear();
+    t.postep = [&kroki](qint64 zrobione, qint64) {
+        kroki.push_back(zrobione);
+        throw platform::report::Przerwano();
+    };
+    QVERIFY_THROWS_EXCEPTION(platform::report::Przerwano, pisz());
+    QCOMPARE(kroki, std::vector<qint64>{4096});
+}
+
 void TstEksport::zloteTeksty()
 {
     const Tabela t = mala();

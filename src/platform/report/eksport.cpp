@@ -117,8 +117,10 @@ QByteArray TekstRozdzielany(const Tabela &t, const OpcjeTekstu &o)
             n.push_back(Komorka::Tekst(h));
         wiersz(n);
     }
-    for (const auto &w : t.wiersze)
+    for (const auto &w : t.wiersze) {
+        t.krok(w);
         wiersz(w);
+    }
     if (!t.sumy.empty())
         wiersz(t.sumy);
     return Koduj(out, o.kod);
@@ -134,8 +136,10 @@ QByteArray TekstDos(const Tabela &t)
     };
     for (int i = 0; i < n; ++i)
         szer[size_t(i)] = int(t.naglowki[i].size());
-    for (const auto &w : t.wiersze)
+    for (const auto &w : t.wiersze) {
+        t.krok(w);
         mierz(w);
+    }
     mierz(t.sumy);
     for (int &s : szer)
         s = std::min(s, 60);
@@ -165,8 +169,10 @@ QByteArray TekstDos(const Tabela &t)
         calosc += s;
     wiersz({}, true);
     linia(QString(calosc, QLatin1Char('-')));
-    for (const auto &w : t.wiersze)
+    for (const auto &w : t.wiersze) {
+        t.krok(w);
         wiersz(w, false);
+    }
     if (!t.sumy.empty()) {
         linia(QString(calosc, QLatin1Char('-')));
         wiersz(t.sumy, false);
@@ -206,8 +212,10 @@ QByteArray Dif(const Tabela &t, const OpcjeTekstu &o)
             n.push_back(Komorka::Tekst(h));
         wiersz(n);
     }
-    for (const auto &w : t.wiersze)
+    for (const auto &w : t.wiersze) {
+        t.krok(w);
         wiersz(w);
+    }
     if (!t.sumy.empty())
         wiersz(t.sumy);
     dwie(QStringLiteral("-1,0"), QStringLiteral("EOD"));
@@ -266,8 +274,10 @@ QByteArray Html(const Tabela &t, const OpcjeHtml &o)
             }
             out += QStringLiteral("</tr>\n");
         };
-        for (size_t i = od; i < doW && i < t.wiersze.size(); ++i)
+        for (size_t i = od; i < doW && i < t.wiersze.size(); ++i) {
+            t.krok(t.wiersze[i]);
             wiersz(t.wiersze[i], false);
+        }
         if (!t.sumy.empty() && s + 1 == ile)
             wiersz(t.sumy, true);
         out += QStringLiteral("</table>\n");
@@ -347,8 +357,10 @@ QByteArray Rtf(const Tabela &t)
         out += "\\row\n";
     };
     wiersz({}, &t.naglowki, true);
-    for (const auto &w : t.wiersze)
+    for (const auto &w : t.wiersze) {
+        t.krok(w);
         wiersz(w, nullptr, false);
+    }
     if (!t.sumy.empty())
         wiersz(t.sumy, nullptr, true);
     out += "\\pard\\par\n}\n";

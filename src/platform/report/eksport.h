@@ -23,6 +23,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace platform::report {
@@ -50,7 +51,18 @@ struct Tabela {
     std::vector<std::vector<Komorka>> wiersze;
     std::vector<Komorka> sumy;                // empty: no totals row
     std::vector<size_t> stronyOd;             // the first row of each report page (HTML pages)
+    // The writers' progress through the rows (empty: none): called at every
+    // 4096th row with the rows done of all; it may throw to stop the writing
+    // (the file is then not written).
+    std::function<void(qint64 zrobione, qint64 wszystkie)> postep;
     int kolumn() const { return int(naglowki.size()); }
+    // A writer at row `w` of `wiersze`: a step now and then.
+    void krok(const std::vector<Komorka> &w) const
+    {
+        const auto i = qint64(&w - wiersze.data());
+        if (postep && i > 0 && i % 4096 == 0)
+            postep(i, qint64(wiersze.size()));
+    }
 };
 
 // Single-byte code pages of the text formats.

@@ -105,6 +105,10 @@ public:
 
     // The progress of every later pass (empty: none).
     void setPostep(Postep postep) { m_postep = std::move(postep); }
+    // A step of work on the report's rows outside its own passes (an
+    // export's writers): told to that progress as a pass's step is;
+    // Przerwano when it asks to stop.
+    void krok(Etap etap, qint64 zrobione, qint64 wszystkie) { zglos(etap, zrobione, wszystkie); }
 
     // Lays the whole report out once (reading every row) and returns its
     // number of pages (at least 1). Throws what the rows throw.

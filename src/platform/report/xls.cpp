@@ -227,6 +227,7 @@ QByteArray XlsStrumien(const Tabela &t, const OpcjeExcel &o)
             etykieta(0, c, t.naglowki[c], 18);
     int r0 = pierwszy;
     for (const auto &wiersz : t.wiersze) {
+        t.krok(wiersz);
         for (int c = 0; c < kolumn && c < int(wiersz.size()); ++c)
             komorka(r0, c, wiersz[size_t(c)], false);
         ++r0;

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace registers {
 
 dlgTestSpojnosci::dlgTestSpojnosci(platform::db::Database &db, QWidget *parent)
@@ -153,7 +155,19 @@ void dlgTestSpojnosci::cmdNapraw_Click()
                                        "ponownie i spróbuj ponownie."));
         return;
     }
-    const WynikNaprawy wynik = Napraw(m_db, m_test, opcje(), ask());
+    // The repair is long work that cannot stop halfway: from its first step
+    // (its questions answered) input given meanwhile is dropped, and the
+    // screen catches up at each of its steps.
+    WynikNaprawy wynik = WynikNaprawy::Odmowa;
+    {
+        std::optional<forms_common::DlugaPraca> praca;
+        const QString opis = QStringLiteral("Naprawa rejestru");
+        wynik = Napraw(m_db, m_test, opcje(), ask(), [&](const QString &etap) {
+            if (!praca)
+                praca.emplace(opis, false);
+            praca->krok(0, 0, opis + QStringLiteral(": ") + etap + QStringLiteral("..."));
+        });
+    }
     if (wynik == WynikNaprawy::Odmowa)
         return;
     cmdNapraw->setEnabled(false);
