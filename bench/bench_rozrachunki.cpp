@@ -1,8 +1,8 @@
 // The settlements window over an encrypted database of 100,000 documents of
 // the other programs (50,000 sales documents, 35,000 purchase documents,
 // 15,000 contract bills over 2025) and 300,000 cash payments settling them:
-// the window opening on every period and on one month, the sum row, and a
-// switch of the state filter.
+// the window opening on every period and on one month, scrolling it after
+// the opening, the sum row, and a switch of the state filter.
 //
 //   bench_rozrachunki [--benchmark_filter=...]
 //
@@ -17,6 +17,7 @@
 #include "core/logowanie.h"
 #include "core/programcontext.h"
 #include "core/rozmowa.h"
+#include "forms_common/grid/gridmodel.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/db/database.h"
 
@@ -27,6 +28,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -190,6 +193,19 @@ struct Fixture {
         core::UzytkownikAktywny = true;
         core::PrgSprzedaz = true;
         core::PrgUmowy = true;
+        // The program's main window is painted before any list opens: the
+        // fonts and the style are loaded before the first timed opening, as
+        // they are when the user opens the window.
+        QStandardItemModel model(30, cash::KolumnRozrachunkow);
+        for (int r = 0; r < model.rowCount(); ++r)
+            for (int c = 0; c < model.columnCount(); ++c)
+                model.setItem(r, c, new QStandardItem(QStringLiteral("Należność %1").arg(r * c)));
+        QTableView widok;
+        widok.setModel(&model);
+        widok.resize(1366, 700);
+        widok.show();
+        widok.repaint();
+        QApplication::processEvents();
     }
 };
 
@@ -279,7 +295,7 @@ void BM_OknoWszystkie(benchmark::State &state)
 {
     okno(state, 0);
 }
-BENCHMARK(BM_OknoWszystkie)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OknoWszystkie)->Unit(benchmark::kMillisecond)->Iterations(8);
 PELIKOR_GOAL("settlements window opened and painted, every period (100,000 documents)",
              (bench::realTime("BM_OknoWszystkie") < 300)
                  .floor("its query, in turns", bench::counter("BM_OknoWszystkie", "zapytanie_ms", "ms"), 1.5));
@@ -292,6 +308,47 @@ BENCHMARK(BM_OknoMiesiac)->Unit(benchmark::kMillisecond)->Iterations(10);
 PELIKOR_GOAL("settlements window opened on one month (8,300 documents)",
              (bench::realTime("BM_OknoMiesiac") < 300)
                  .floor("its query, in turns", bench::counter("BM_OknoMiesiac", "zapytanie_ms", "ms"), 4));
+
+// Scrolling after the opening over every period: a jump to the middle of
+// the list and one to its end, each painted; the first read past the first
+// page indexes the list's order (once per refresh). Its floor, in turns:
+// the same index built alone over the list's table, right after the
+// opening (and dropped).
+void BM_Przewijanie(benchmark::State &state)
+{
+    fx();
+    core::OkresMiesiac = 0;
+    core::OkresRok = 0;
+    double indeks = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = otworz();
+        QElapsedTimer t;
+        t.start();
+        core::BazaDb.execute(QStringLiteral("CREATE INDEX temp.karoz_pomiar_indeks ON karoz_dane (Numdok, id)"));
+        indeks += double(t.nsecsElapsed()) / 1e6;
+        core::BazaDb.execute(QStringLiteral("DROP INDEX temp.karoz_pomiar_indeks"));
+        forms::grid::GridModel *m = w->DataSource();
+        state.ResumeTiming();
+        w->grid()->scrollTo(m->index(m->rowCount() / 2, 0));
+        w->repaint();
+        QApplication::processEvents();
+        w->grid()->scrollToBottom();
+        w->repaint();
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (m->pageReads() < 3)
+            state.SkipWithError("the list was not read past its first page");
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.counters["indeks_ms"] = indeks / double(state.iterations());
+}
+BENCHMARK(BM_Przewijanie)->Unit(benchmark::kMillisecond)->Iterations(6);
+PELIKOR_GOAL("settlements: a jump to the middle and to the end after the opening, every period",
+             (bench::realTime("BM_Przewijanie") < 300)
+                 .floor("the list's order indexed alone, in turns", bench::counter("BM_Przewijanie", "indeks_ms", "ms"),
+                        2));
 
 // The sum row over every period (both sums).
 void BM_Sumy(benchmark::State &state)

@@ -5,6 +5,9 @@
 #include "forms_common/query/gridsum.h"
 #include "platform/db/database.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace cash {
 
 using forms::grid::ColumnFormat;
@@ -255,21 +258,11 @@ void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f)
     // Built aside and put in place whole: a failed refresh leaves the list
     // as it was.
     db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.karoz_nowa"));
-    // The amounts shown are worked out from the rounded value (Kwota) and
-    // paid amount as a row is read, never stored apart from them: the
-    // receivable of a sales document, the liability of a purchase or a
-    // bill, and what is left to pay by cash::Pozostalo, so the figure shown
-    // as due and the state can never disagree.
     db.execute(QStringLiteral("CREATE TEMP TABLE karoz_nowa (id INTEGER PRIMARY KEY, Rodzaj TEXT, Rejestr INTEGER, "
                               "Dokum TEXT COLLATE PLCI, Numer TEXT COLLATE PLCI, Numdok TEXT COLLATE PLCI, Data TEXT, "
                               "Indkon INTEGER, Symbol TEXT COLLATE PLCI, Nazkon TEXT COLLATE PLCI, Zaco TEXT COLLATE "
                               "PLCI, Zaplacono INTEGER, Nazwa TEXT COLLATE PLCI, DataZaplaty TEXT, Uwagi TEXT COLLATE "
-                              "PLCI, Indoso TEXT, wskzam INTEGER, Kwota INTEGER, TerminJd REAL, "
-                              "Przychod INTEGER AS (CASE WHEN Rodzaj = '%1' THEN Kwota END), "
-                              "Rozchod INTEGER AS (CASE WHEN Rodzaj <> '%1' THEN Kwota END), "
-                              "DoZaplaty INTEGER AS (%2))")
-                   .arg(kSprzedaz, PozostaloSql(QStringLiteral("Rodzaj"), QStringLiteral("Kwota"),
-                                                QStringLiteral("Zaplacono"))));
+                              "PLCI, Indoso TEXT, wskzam INTEGER, Kwota INTEGER, TerminJd REAL)"));
     Params p;
     const QString unia = RozrachunkiUnia(RozrachunkiCzesci(f), p);
     if (!unia.isEmpty()) {
@@ -286,18 +279,47 @@ void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f)
             throw;
         }
     }
-    db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + kTabelaRozrachunkow);
-    // No index of the list's order is built: the table is made again at
-    // every refresh, and an index of the document number (sorted by the
-    // Polish collation) cost half as much again as the query itself, each
-    // time, while a page read without it (the engine keeps only the rows
-    // of the page while it reads every row once) takes a few milliseconds.
-    db.execute(QStringLiteral("ALTER TABLE temp.karoz_nowa RENAME TO karoz_lista"));
+    RozrachunkiUsun(db);
+    db.execute(QStringLiteral("ALTER TABLE temp.karoz_nowa RENAME TO karoz_dane"));
+    // The amounts shown are worked out from the rounded value (Kwota) and
+    // paid amount as a row is read, never stored apart from them: the
+    // receivable of a sales document, the liability of a purchase or a
+    // bill, and what is left to pay by cash::Pozostalo, so the figure shown
+    // as due and the state can never disagree. A view rather than columns
+    // of the table: the table's generated columns were worked out for every
+    // row as it was written too, a quarter of the fill's time again.
+    db.execute(QStringLiteral("CREATE TEMP VIEW karoz_lista AS SELECT *, CASE WHEN Rodzaj = '%1' THEN Kwota END AS "
+                              "Przychod, CASE WHEN Rodzaj <> '%1' THEN Kwota END AS Rozchod, %2 AS DoZaplaty FROM "
+                              "temp.karoz_dane")
+                   .arg(kSprzedaz, PozostaloSql(QStringLiteral("Rodzaj"), QStringLiteral("Kwota"),
+                                                QStringLiteral("Zaplacono"))));
+}
+
+void RozrachunkiIndeks(platform::db::Database &db, const std::vector<forms::grid::OrderKey> &porzadek)
+{
+    // Only an order of the table's own columns; the id ends every order.
+    QStringList klucze;
+    QString nazwa = QStringLiteral("karoz_porzadek");
+    for (const forms::grid::OrderKey &k : porzadek) {
+        const auto kolumna = std::find_if(std::begin(kKolumnyTabeli), std::end(kKolumnyTabeli), [&k](const char *c) {
+            return k.expr.compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
+        });
+        if (kolumna == std::end(kKolumnyTabeli))
+            return;
+        const QString c = QString::fromLatin1(*kolumna);
+        klucze << c + (k.descending ? QStringLiteral(" DESC") : QString());
+        nazwa += u'_' + c + (k.descending ? QStringLiteral("_m") : QString());
+    }
+    if (klucze.isEmpty())
+        return;
+    db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS temp.%1 ON karoz_dane (%2, id)")
+                   .arg(nazwa, klucze.join(QStringLiteral(", "))));
 }
 
 void RozrachunkiUsun(platform::db::Database &db)
 {
-    db.execute(QStringLiteral("DROP TABLE IF EXISTS ") + kTabelaRozrachunkow);
+    db.execute(QStringLiteral("DROP VIEW IF EXISTS ") + kTabelaRozrachunkow);
+    db.execute(QStringLiteral("DROP TABLE IF EXISTS temp.karoz_dane"));
 }
 
 bool RozrachunkiTeSameWiersze(const RozrachunkiFiltry &a, const RozrachunkiFiltry &b)
@@ -343,6 +365,7 @@ ListQuery RozrachunkiZapytanie(const RozrachunkiFiltry &f)
     q.from = kTabelaRozrachunkow;
     q.rowId = QStringLiteral("id");
     q.defaultOrder = kPorzadekRozrachunkow;
+    q.indexOnDemand = RozrachunkiIndeks;
     if (f.stan == QLatin1String("NW")) {
         q.conditions.push_back({kNiezaplacony, {}});
     } else if (f.stan == QLatin1String("NP")) {

@@ -10,11 +10,12 @@
 // joins, the quick filters, the period) are kept as separate conditions with
 // bound values. The parts present are joined by UNION ALL into a temporary
 // table of the connection at every refresh, each row with what the states
-// test (the rounded amount, the due date); the window's grid pages, sorts
-// and sums over that table with the state as its condition, so a scroll, a
-// sort or a switch of the state never runs the union again. The table has
-// no index: each refresh costs about the union alone, each page read one
-// pass over the table.
+// test (the rounded amount, the due date), under a view that works out the
+// amounts shown; the window's grid pages, sorts and sums over that view
+// with the state as its condition, so a scroll, a sort or a switch of the
+// state never runs the union again. A refresh costs about the union alone:
+// the table gets an index of the list's order only when the list is read
+// past its first page in that order (RozrachunkiIndeks).
 
 #include "cash/kasa.h"
 #include "cash/rozliczenie.h"
@@ -32,9 +33,9 @@ namespace cash {
 
 inline const QString kTytulRozrachunkow = QStringLiteral("Rozrachunki");
 // The standard order: the fifth column (the document number, KolRozNumdok)
-// ascending; the temporary table keeps an index of it.
+// ascending.
 inline const QString kPorzadekRozrachunkow = QStringLiteral("5 ");
-// The temporary table the list reads.
+// The temporary view the list reads.
 inline const QString kTabelaRozrachunkow = QStringLiteral("temp.karoz_lista");
 
 // Columns of the list (and of the printout's fields), in this order.
@@ -99,9 +100,14 @@ QString RozrachunkiUnia(const std::vector<CzescRozrachunkow> &czesci, platform::
 // as a julian day, from which the list shows the due date and the days past
 // it). Throws DbError.
 void RozrachunkiWypelnij(platform::db::Database &db, const RozrachunkiFiltry &f);
-// Drops the temporary table (the window closing gives its memory back).
-// Throws DbError.
+// Drops the temporary table and its view (the window closing gives its
+// memory back). Throws DbError.
 void RozrachunkiUsun(platform::db::Database &db);
+// Indexes the table filled last in `porzadek` when every key is a column
+// of the table (the document number, the contractor's name...), once per
+// fill; nothing for an order of a worked-out column. The list's
+// ListQuery::indexOnDemand. Throws DbError.
+void RozrachunkiIndeks(platform::db::Database &db, const std::vector<forms::grid::OrderKey> &porzadek);
 // Whether the table filled for `a` also serves `b`: they differ at most in
 // the state (the programs, kind, texts, period and day all equal).
 bool RozrachunkiTeSameWiersze(const RozrachunkiFiltry &a, const RozrachunkiFiltry &b);

@@ -151,9 +151,13 @@ void TestKarKaroz::stanBezPonownegoOdczytu()
     w.cmbStan->setValue(QStringLiteral("NW"));
     QCOMPARE(numery(w), (QStringList{"F1", "Z1"}));   // Z1 is the supplier's "FV/O'Brien/1"
     QCOMPARE(w.FiltrOpis(), QStringLiteral("Numer = F; Stan = Niezapłacone; "));
-    // Closed: the rows read go with the window.
-    const QString tabela = QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE name = 'karoz_lista'");
-    QCOMPARE(r.e.ile(tabela), 1);
+    // Closed: the rows read go with the window, and the index of the
+    // list's order that finding a row's place made.
+    const QString tabela =
+        QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE substr(name, 1, 6) = 'karoz_'");
+    QCOMPARE(r.e.ile(tabela), 2);
+    QCOMPARE(w.DataSource()->rowOf(w.DataSource()->rowId(1)), 1);
+    QCOMPARE(r.e.ile(tabela), 3);
     r.okno.reset();
     QCOMPARE(r.e.ile(tabela), 0);
     QVERIFY(r.e.errors.shown.empty());

@@ -61,6 +61,8 @@ private slots:
     void zaokraglenie_data();
     void zaokraglenie();
     void porzadekStandardowy();
+    void porzadekPoPierwszejStronie_data();
+    void porzadekPoPierwszejStronie();
     void opis();
 };
 
@@ -290,6 +292,60 @@ void TestRozrachunki::porzadekStandardowy()
             const QString b = model.rowValues(i).at(cash::KolRozNumdok).toString();
             QVERIFY2(platform::db::polishCompare(a, b) <= 0, qPrintable(a + QStringLiteral(" > ") + b));
         }
+    }
+}
+
+// Read page by page in a column's order, the list gives the rows as SQL
+// orders them; the table is indexed in that order only once the list is
+// read past its first page, and only for a column the table holds (never
+// for an amount worked out as the row is read).
+void TestRozrachunki::porzadekPoPierwszejStronie_data()
+{
+    QTest::addColumn<QString>("porzadek");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("indeks");
+    QTest::newRow("numer dokumentu") << cash::kPorzadekRozrachunkow << "Numdok" << true;
+    QTest::newRow("numer dokumentu malejąco") << "5 DESC" << "Numdok DESC" << true;
+    QTest::newRow("kontrahent i numer w rejestrze") << "9 ASC, 4 DESC" << "Nazkon, Numer DESC" << true;
+    QTest::newRow("należności") << "13 DESC" << "Przychod DESC" << false;
+}
+
+void TestRozrachunki::porzadekPoPierwszejStronie()
+{
+    QFETCH(QString, porzadek);
+    QFETCH(QString, sql);
+    QFETCH(bool, indeks);
+    TestEnv env;
+    rozrachunkiDokumenty(env.db());
+    const QString indeksy = QStringLiteral("SELECT count(*) FROM sqlite_temp_master WHERE type = 'index' AND "
+                                           "tbl_name = 'karoz_dane'");
+    for (const char *stan : {"", "NW"}) {
+        RozrachunkiFiltry f = filtry();
+        f.stan = QString::fromLatin1(stan);
+        cash::RozrachunkiWypelnij(env.db(), f);
+        forms::grid::GridModel model(env.db());
+        model.setPageSize(1);
+        model.setQuery(cash::RozrachunkiZapytanie(f));
+        QCOMPARE(model.setSortOrder(porzadek), porzadek);
+        model.refresh();
+        QVERIFY(model.rowCount() > 2);
+        model.rowId(0);
+        QCOMPARE(env.db().scalar(indeksy).toInt(), 0);
+        QList<qint64> wiersze;
+        for (int i = 0; i < model.rowCount(); ++i)
+            wiersze << model.rowId(i);
+                QCOMPARE(env.db().scalar(indeksy).toInt(), indeks ? 1 : 0);
+        const forms::grid::ListQuery q = model.query();
+        const platform::db::RecordSet rs = env.db().snapshot(
+            QStringLiteral("SELECT id FROM temp.karoz_lista") + q.whereClause() + QStringLiteral(" ORDER BY ") + sql
+                + QStringLiteral(", id"),
+            q.whereParams());
+        QList<qint64> oczekiwane;
+        for (const QVariantList &r : rs.rows())
+            oczekiwane << r.at(0).toLongLong();
+        QCOMPARE(wiersze, oczekiwane);
+        // The place of a row (after an edit) is found in the same order.
+        QCOMPARE(model.rowOf(oczekiwane.last()), int(oczekiwane.size()) - 1);
     }
 }
 

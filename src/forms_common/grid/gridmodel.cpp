@@ -110,6 +110,7 @@ int GridModel::rowOf(qint64 id)
         for (int i = 0; i < int(m_order.size()); ++i)
             pos.keys << st.value(i + 1);
     }
+    indexOrder();
     Params countParams = m_query.whereParams();
     QString countSql = QLatin1String("SELECT count(*) FROM ") + countFrom() + QLatin1String(" WHERE ");
     if (!where.isEmpty())
@@ -366,6 +367,8 @@ QString GridModel::keysetSql(const QString &columns, const Position *after, bool
                              bool reversed, Params &params, const QString &extra,
                              bool extraLeads) const
 {
+    if (after && after->isValid())
+        indexOrder();
     QStringList select;
     if (!columns.isEmpty())
         select << columns;
@@ -449,14 +452,17 @@ void GridModel::readPage(int page) const
     }
 
     const bool reversed = from == From::End || from == From::After;
-    Params params;
-    QString sql = keysetSql(m_query.selectList(), anchor, from == From::Before, reversed, params);
-    sql += QLatin1String(" LIMIT ? OFFSET ?");
-    params << count << cost;
-
     const int n = m_query.fieldCount();
     const int m = int(m_order.size());
     try {
+        // Past the first rows of either end (from a known row, or counting
+        // rows off).
+        if (!anchor && cost > 0)
+            indexOrder();
+        Params params;
+        QString sql = keysetSql(m_query.selectList(), anchor, from == From::Before, reversed, params);
+        sql += QLatin1String(" LIMIT ? OFFSET ?");
+        params << count << cost;
         ++m_pageReads;
         auto st = m_db.prepare(sql);
         st.bindAll(params);
@@ -499,6 +505,12 @@ void GridModel::readPage(int page) const
         }
     m_pages[page] = std::move(result);
     trimCache();
+}
+
+void GridModel::indexOrder() const
+{
+    if (m_query.indexOnDemand)
+        m_query.indexOnDemand(m_db, m_order);
 }
 
 void GridModel::addAnchor(int row, const Row &r) const

@@ -162,7 +162,9 @@ public:
     // picks a few rows by their identity, and the list's conditions and the
     // keyset only check those (written so that no index is taken for them,
     // which would read every row past `after` to find the few). The caller
-    // appends LIMIT/OFFSET. Values go to `params`.
+    // appends LIMIT/OFFSET. Values go to `params`. Reading on from a row
+    // first lets the query index its order (ListQuery::indexOnDemand), so
+    // it throws DbError when that fails.
     QString keysetSql(const QString &columns, const Position *after, bool inclusive,
                       bool reversed, platform::db::Params &params,
                       const QString &extra = {}, bool extraLeads = false) const;
@@ -190,6 +192,9 @@ private:
 
     const Row *rowAt(int row) const;
     void readPage(int page) const;
+    // The query's ListQuery::indexOnDemand for the current order, before a
+    // read past the list's first page.
+    void indexOrder() const;
     void addAnchor(int row, const Row &r) const;
     void trimCache() const;
     bool isNotNull(const QString &expr) const;

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -88,6 +89,14 @@ struct ListQuery {
     // The order the window starts from and restores ("Order " + caption's
     // default); the standard order when empty.
     QString defaultOrder;
+
+    // Called before the grid reads the list past the first page of an
+    // order (a page further on, the place of a row, a copy or find going
+    // on from a row), with the database and the order: a list over a
+    // table of its own that it fills at every refresh indexes an order
+    // there, only once the user goes further than its first page. Empty
+    // for a list over the company's tables, whose indexes are there.
+    std::function<void(platform::db::Database &, const std::vector<OrderKey> &)> indexOnDemand;
 
     int fieldCount() const { return int(fields.size()); }
     QString initialOrder() const { return defaultOrder.isEmpty() ? standardOrder : defaultOrder; }
