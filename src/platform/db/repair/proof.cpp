@@ -29,16 +29,7 @@ constexpr int kDeepest = 40;
 
 class TreeKeys {
 public:
-    TreeKeys(const StoredPages &pages, qint64 root) : m_pages(pages), m_usable(pages.usableSize())
-    {
-        stored::walkTableTree(pages, root, [&](qint64, const QByteArray &bytes, const stored::PageHeader &h) {
-            if (h.kind != stored::TableLeaf)
-                return;
-            if (const std::optional<std::vector<qint64>> rowids = stored::leafRowids(bytes, h, m_usable))
-                for (const qint64 rowid : *rowids)
-                    ++m_shown[rowid];
-        });
-    }
+    TreeKeys(const StoredPages &pages, qint64 root) : m_pages(pages), m_usable(pages.usableSize()), m_root(root) {}
 
     void visit(qint64 n, std::optional<qint64> lo, std::optional<qint64> hi, int depth)
     {
@@ -87,8 +78,9 @@ public:
             // A leaf showing a rowid another leaf shows too is a page
             // written in another's place, not a rebalance's lost write.
             if (within || (rowids && std::any_of(rowids->begin(), rowids->end(), [&](qint64 id) {
-                               const auto at = m_shown.find(id);
-                               return at != m_shown.end() && at->second > 1;
+                               const std::map<qint64, int> &shown = this->shown();
+                               const auto at = shown.find(id);
+                               return at != shown.end() && at->second > 1;
                            })))
                 continue;
             // The leaf and those a rebalance rewrites with it.
@@ -140,11 +132,29 @@ private:
         markBelow(page->header.rightChild, depth + 1);
     }
 
+    // How many leaves of the tree show each rowid: read once, where a leaf
+    // lies outside its parent's keys (rare; the whole tree is read for it).
+    const std::map<qint64, int> &shown()
+    {
+        if (!m_shown) {
+            m_shown.emplace();
+            stored::walkTableTree(m_pages, m_root, [&](qint64, const QByteArray &bytes, const stored::PageHeader &h) {
+                if (h.kind != stored::TableLeaf)
+                    return;
+                if (const std::optional<std::vector<qint64>> rowids = stored::leafRowids(bytes, h, m_usable))
+                    for (const qint64 rowid : *rowids)
+                        ++(*m_shown)[rowid];
+            });
+        }
+        return *m_shown;
+    }
+
     const StoredPages &m_pages;
     int m_usable;
+    qint64 m_root;
     std::set<qint64> m_visited;
     std::set<qint64> m_marked;
-    std::map<qint64, int> m_shown;   // how many leaves of the tree show each rowid
+    std::optional<std::map<qint64, int>> m_shown;
 };
 
 const SchemaObject *objectNamed(const std::vector<SchemaObject> &objects, const QString &type, const QString &name)

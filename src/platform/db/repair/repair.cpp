@@ -119,6 +119,8 @@ RepairReport repairFile(const EngineWriteLock *settled, const QString &path, con
         requireFileMeant(path, identityOfName(path), held);
         replaceableName(path);
     } else {
+        // Settled as the file held is (EngineWriteLock): what the repair
+        // reads is the file as its last commit left it.
         const QString real = QFileInfo(path).canonicalFilePath();
         rollBackCrashedChange(path, password);
         playLogToRead(real.isEmpty() ? path : real, password);
