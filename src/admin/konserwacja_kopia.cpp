@@ -22,14 +22,6 @@ using namespace konserwacja;
 
 namespace {
 
-// A copy of the database `path` (the file `expected`, when valid) that
-// takes the place of the copy `cel` made before: refused for a file of the
-// handy list, as "Zapisz jako" refuses it; otherwise the name is weighed
-// first (platform::db::HeldTarget): the file there held and settled, so
-// that no other program's write goes into a file that is then replaced,
-// and no log or journal of the old file stays beside the new one; beside
-// a name under which no copy stands yet, another program's log or journal
-// is refused.
 // The mark the program gave the database file at `path` (0: none yet),
 // read with `password`; -1 when the file is no database that opens with it.
 // A refusal of what stands beside it is said as it is.
@@ -94,6 +86,14 @@ void tylkoPoprzedniaKopia(const QString &path, const QString &password, const QS
                                                 : QStringLiteral("to inna baza danych")));
 }
 
+// A copy of the database `path` (the file `expected`, when valid) that
+// takes the place of the copy `cel` made before: refused for a file of the
+// handy list, as "Zapisz jako" refuses it, and for what is not a previous
+// copy of it (tylkoPoprzedniaKopia); otherwise the name is weighed first
+// (platform::db::HeldTarget): the file there held and settled, so that no
+// other program's write goes into a file that is then replaced, and no log
+// or journal of the old file stays beside the new one; beside a name under
+// which no copy stands yet, another program's log or journal is refused.
 void kopiujNaMiejsce(const QString &path, const QString &password, const QString &cel,
                      const platform::db::FileIdentity &expected, Rozmowa &ask)
 {

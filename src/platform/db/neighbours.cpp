@@ -1,5 +1,6 @@
 #include "platform/db/neighbours.h"
 
+#include "platform/db/engineformat.h"
 #include "platform/db/mappedread.h"
 
 #include <algorithm>
@@ -13,14 +14,7 @@ namespace platform::db {
 
 namespace {
 
-constexpr unsigned char kPlainMagic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
-                                           'o', 'r', 'm', 'a', 't', ' ', '3', 0};
 constexpr int kLogHeader = 32;
-
-std::uint32_t get32(const unsigned char *p)
-{
-    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
-}
 
 // The first `n` bytes of the regular file `name` (never through a link),
 // read through a descriptor of its own: no lock of this process lies on a
@@ -39,7 +33,7 @@ int readNeighbour(const std::string &name, unsigned char *to, int n)
 
 bool FileHeader::plain() const
 {
-    return length >= 16 && std::memcmp(bytes, kPlainMagic, sizeof kPlainMagic) == 0;
+    return length >= 16 && std::memcmp(bytes, kPlainHeader, sizeof kPlainHeader) == 0;
 }
 
 bool FileHeader::keepsLog() const
@@ -49,10 +43,7 @@ bool FileHeader::keepsLog() const
 
 int FileHeader::pageSize() const
 {
-    if (!plain() || length < 18)
-        return 0;
-    const int size = (int(bytes[16]) << 8) | bytes[17];
-    return size == 1 ? 65536 : size;
+    return plain() && length >= 18 ? plainPageSize(bytes) : 0;
 }
 
 FileHeader fileHeader(const char *path)
@@ -89,8 +80,8 @@ bool logFitsFile(const FileHeader &file, const unsigned char *log, int length, l
     // A log too short for its header holds nothing the engine plays.
     if (length < kLogHeader)
         return logSize < kLogHeader;
-    const std::uint32_t magic = get32(log);
-    return (magic == 0x377f0682 || magic == 0x377f0683) && get32(log + 8) == std::uint32_t(file.pageSize());
+    const std::uint32_t magic = get32be(log);
+    return (magic == 0x377f0682 || magic == 0x377f0683) && get32be(log + 8) == std::uint32_t(file.pageSize());
 }
 
 StrayNeighbour strayNeighbourOf(const std::string &name)

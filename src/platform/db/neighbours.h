@@ -16,8 +16,9 @@
 //    index or a journal that holds anything belongs to no file there;
 //  - a link or a folder under any of these names is never the file's own
 //    (the engine would follow the link, or fail on the folder);
-//  - a journal beside a file is the engine's to weigh as it finds it, by
-//    the file's pages (pagecipher.h): that rule needs the file's keys.
+//  - a journal beside a file is weighed as the engine finds it, by the
+//    file's pages (judgeJournal below; the page cipher asks it as the
+//    engine opens the journal): that rule needs the file's keys.
 // A neighbour refused is named and left as it is: nothing is played,
 // nothing deleted.
 
@@ -64,5 +65,45 @@ struct StrayNeighbour {
 // The first file beside the database name `name` (the name as the engine
 // makes it, links followed) that the rule above refuses.
 StrayNeighbour strayNeighbourOf(const std::string &name);
+
+class PageKeys;
+
+// NotHot: no journal to play (its first byte is 0). Own: the file vouches
+// for it. NotOwn: another file's, or written under other keys. Damaged:
+// a header and no record to judge. Creating: the journal of a file's first
+// change (it had no page before), which holds nothing to play. Unjudged:
+// a plain journal that holds an image of page 1 beside a plain file whose
+// header is torn off and which holds nothing to judge it by; TornNotOwn:
+// such a journal that what the tear left of the header tells is another's.
+// MayBeOwn: a journal the rule cannot tie to the file as it stands but
+// that may be the file's own: an encrypted file's that opens under its
+// keys, or a plain file's whose page 1 follows but for the mark.
+enum class JournalVerdict { NotHot, Own, NotOwn, Damaged, Creating, Unjudged, TornNotOwn, MayBeOwn };
+
+// What the engine would play back from the journal `journal` (a file
+// layer's handle) of the main file whose stored bytes `file` reads: an
+// encrypted file's (`cipherPageSize` not 0) under its `keys`. One rule
+// for both kinds of file, on the pages in the clear (an encrypted file's
+// decrypted under its keys): the header is a journal's
+// (of the cipher's page size for an encrypted file; a plain file's takes
+// the page size the journal states, which a change of the page size left
+// different from the file's); its first record's page image is a page of
+// the file (opens under the file's keys; a plain page of the journal's
+// page size); and its image of page 1, where it holds one (the record the
+// engine would play back), fits page 1 as it stands (firstPageFollows):
+// the only page that tells one file from another, since an encrypted
+// file's keys are its salt's, which every journal the file ever had, and
+// every copy of it, shares. A plain file whose header is torn off is
+// mended only by a journal that fits what the tear left; an encrypted
+// file whose page 1 does not open is mended by a journal that opens under
+// its keys. The records are counted as the engine counts them (0xffffffff:
+// as many whole records as follow the header). A journal with no record to
+// play: the engine's to delete when it would neither play a page nor cut
+// the file; a file's first change when the file had no page before; else
+// damaged. The engine must not even read the header of what is kept, which
+// would cut the file to the size it states. `rc` gets an error of the
+// layer below.
+JournalVerdict judgeJournal(const PageKeys *keys, int cipherPageSize, sqlite3_file *file, sqlite3_file *journal,
+                            int &rc);
 
 } // namespace platform::db

@@ -20,7 +20,8 @@
 //    checksum after it covers the encrypted bytes, so a journal is the same
 //    as the one the program's earlier engine (and the sqlcipher tool)
 //    writes. A hot journal is played back only when the file vouches for
-//    it, by one rule for both kinds of file, on the pages in the clear: its
+//    it, by one rule for both kinds of file (judgeJournal, neighbours.h,
+//    asked as the engine opens the journal), on the pages in the clear: its
 //    first page image is a page of the file (opens under the file's keys;
 //    a plain page of the journal's page size), and its image of page 1,
 //    where it holds one, fits the file's page 1 as it stands: the same
