@@ -10,6 +10,7 @@
 // The database is made in a temporary folder, or kept in $PELIKOR_BENCH_DIR
 // (filling it takes a few minutes).
 
+#include "bank/badoklista.h"
 #include "bank/forms/dokBADOK.h"
 #include "bank/forms/dokBAPOZ.h"
 #include "bank/forms/karBADOK.h"
@@ -19,6 +20,7 @@
 #include "core/rozmowa.h"
 #include "forms_common/flexgrid.h"
 #include "forms_common/grid/gridmodel.h"
+#include "forms_common/query/gridsum.h"
 #include "forms_common/windows/windowregistry.h"
 #include "platform/controls/wolcombo.h"
 #include "platform/controls/wolnumber.h"
@@ -27,6 +29,7 @@
 #include "golatabela.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -165,16 +168,29 @@ void BM_SumaOperacjiMiesiaca(benchmark::State &state)
     w->resize(1366, 700);
     w->show();
     QApplication::processEvents();
-    for (auto _ : state) {
-        w->KarSumuj(true);
-        state.PauseTiming();
-        w->KarSumuj(false);
-        state.ResumeTiming();
-    }
+    // Its floor by turns: the sum row's SQL over the list's query, read
+    // raw through the connection.
+    platform::db::Params params;
+    const QString sql = forms::grid::sumSql(w->DataSource()->query(), bank::BapozSumaKolumny(), params);
+    bench::inTurns(
+        state, "sql_ms",
+        [&] {
+            w->KarSumuj(true);
+            state.PauseTiming();
+            w->KarSumuj(false);
+            state.ResumeTiming();
+        },
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            benchmark::DoNotOptimize(core::BazaDb.snapshot(sql, params));
+            return double(t.nsecsElapsed()) / 1e6;
+        });
 }
 BENCHMARK(BM_SumaOperacjiMiesiaca)->Unit(benchmark::kMillisecond)->Iterations(10);
 PELIKOR_GOAL("bank operations list's sum row for the month",
-             (bench::realTime("BM_SumaOperacjiMiesiaca") < 200).withoutFloor("its SQL is not measured apart"));
+             (bench::realTime("BM_SumaOperacjiMiesiaca") < 200)
+                 .floor("its SQL, in turns", bench::counter("BM_SumaOperacjiMiesiaca", "sql_ms", "ms"), 3));
 
 // The statement of 500 lines opened for correction (editor shown, lines in
 // the grid, totals).
@@ -182,19 +198,31 @@ void BM_Poprawa500(benchmark::State &state)
 {
     fx().biezacy(2);
     const QString numer = core::BazaDb.scalar(QStringLiteral("SELECT Numer FROM badok WHERE Indrba = 2")).toString();
+    QSize rozmiar;
+    double gola = 0;
     for (auto _ : state) {
         bank::dokBADOK *w = bank::WyciagBankowyOtworz(nullptr, numer);
         QApplication::processEvents();
         if (w->LiczbaPozycji() != 500)
             state.SkipWithError("not loaded");
         state.PauseTiming();
+        rozmiar = w->size();
         delete w;
+        // Its floor, in turns: the statement's lines as the editor reads
+        // them, in a bare table of the editor's size.
+        gola += bench::golaTabela(core::BazaDb,
+                                  QStringLiteral("SELECT Pozycja, Data, Dataopb, Indopb, Ma, Wn, Dotyczy, Indkon, "
+                                                 "Nazkon, Uwagi, Indwks, ZRodzaj, ZRejestr, ZNumer FROM bapoz WHERE "
+                                                 "Indrba = 2 AND Numer = ? ORDER BY Pozycja"),
+                                  {numer}, 14, rozmiar);
         state.ResumeTiming();
     }
+    state.counters["gola_ms"] = gola / double(state.iterations());
 }
 BENCHMARK(BM_Poprawa500)->Unit(benchmark::kMillisecond)->Iterations(10);
 PELIKOR_GOAL("statement of 500 lines opened for correction",
-             (bench::realTime("BM_Poprawa500") < 150).withoutFloor("a window: its plain form (a bare table of the same rows) is not measured here"));
+             (bench::realTime("BM_Poprawa500") < 150)
+                 .floor("a bare table of its lines, in turns", bench::counter("BM_Poprawa500", "gola_ms", "ms"), 5));
 
 // A line added to the statement of 500 lines (and more as it goes on).
 void BM_DodajPozycje(benchmark::State &state)

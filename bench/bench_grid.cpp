@@ -462,10 +462,27 @@ double processCpuMs()
     return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
+// The statement of the look through the table: every row in rowid order
+// with the list's condition as a column and the searched columns.
+void tableOrderSql(RawSql &raw, const ListQuery &q)
+{
+    QStringList columns;
+    for (const ListField &f : q.fields)
+        if (f.format == ColumnFormat::Text || f.format == ColumnFormat::Date
+            || f.format == ColumnFormat::DateTime)
+            columns << f.expr;
+    raw.statements = {{QLatin1String("SELECT ") + q.rowId + QLatin1String(", CASE WHEN ") + q.whereSql()
+                           + QLatin1String(" THEN 1 ELSE 0 END, ") + columns.join(QLatin1String(", "))
+                           + QLatin1String(" FROM ") + q.fromSql() + QLatin1String(" ORDER BY ") + q.rowId,
+                       q.whereParams()}};
+}
+
 // Every press of "Znajdź" over the whole register. The read connections are
 // opened at the first press and kept by the list's model; that press is
 // measured apart (`first_ms`, key derivations included), the benchmark's
-// time is of the presses after it.
+// time is of the presses after it. In fast mode, by turns beside each
+// press, its floor: the look through the table's rows as raw SQL
+// (`raw_ms`).
 void findAll(benchmark::State &state, bool fast)
 {
     platform::db::Database db;
@@ -484,15 +501,28 @@ void findAll(benchmark::State &state, bool fast)
         state.SkipWithError("found something");
     const qint64 firstMs = first.elapsed();
     pumps = 0;
+    RawSql raw;
+    tableOrderSql(raw, kadokList());
+    double cpuPaused = 0;
     const double cpuBefore = processCpuMs();
-    for (auto _ : state) {
-        const FindResult r = finder.find({QStringLiteral("Żółw"), -1, fast}, 0);
-        if (r.outcome != FindResult::NotFound)
-            state.SkipWithError("found something");
-    }
+    bench::inTurns(
+        state, "raw_ms",
+        [&] {
+            const FindResult r = finder.find({QStringLiteral("Żółw"), -1, fast}, 0);
+            if (r.outcome != FindResult::NotFound)
+                state.SkipWithError("found something");
+        },
+        [&] {
+            if (!fast)
+                return 0.0;
+            const double cpu = processCpuMs();
+            const double ms = raw.timed();
+            cpuPaused += processCpuMs() - cpu;
+            return ms;
+        });
     const double n = double(std::max<benchmark::IterationCount>(1, state.iterations()));
     state.counters["pumps"] = pumps / n;
-    state.counters["cpu_all_ms"] = (processCpuMs() - cpuBefore) / n;
+    state.counters["cpu_all_ms"] = (processCpuMs() - cpuBefore - cpuPaused) / n;
     state.counters["first_ms"] = double(firstMs);
     state.counters["table_order"] = finder.lastSearchScanned();
     state.counters["threads"] = finder.lastSearchParallel() ? finder.readConnections : 1;
@@ -529,15 +559,10 @@ void BM_FindNearEnd_Grid_Fast(benchmark::State &state)
 void BM_FindAll_Grid_Fast(benchmark::State &state) { findAll(state, true); }
 void BM_FindAll_Grid_Normal(benchmark::State &state) { findAll(state, false); }
 
-void BM_FindAll_Raw(benchmark::State &state)
+// The statement a search in the list order runs: the text columns of every
+// row after the first, in the list order.
+void listOrderSql(RawSql &raw, const GridModel &model)
 {
-    // The statement the search runs: the text columns of every row after the
-    // first, in list order.
-    platform::db::Database db;
-    db.open(fixture().path, options());
-    GridModel model(db);
-    model.setQuery(kadokList());
-    model.refresh();
     QStringList columns;
     for (const ListField &f : model.query().fields)
         if (f.format == ColumnFormat::Text || f.format == ColumnFormat::Date
@@ -546,31 +571,20 @@ void BM_FindAll_Raw(benchmark::State &state)
     const GridModel::Position first = model.positionOf(1);
     platform::db::Params params;
     const QString sql = model.keysetSql(columns.join(QLatin1String(", ")), &first, true, false, params);
-    sqlite3 *raw = openRaw(fixture().path);
-    for (auto _ : state)
-        runRaw(raw, sql, params);
-    sqlite3_close(raw);
+    raw.statements = {{sql, params}};
 }
 
-// The statement of the look through the table: every row in rowid order
-// with the list's condition as a column and the searched columns.
-void BM_FindAll_RawTableOrder(benchmark::State &state)
+void BM_FindAll_Raw(benchmark::State &state)
 {
     platform::db::Database db;
     db.open(fixture().path, options());
-    const ListQuery q = kadokList();
-    QStringList columns;
-    for (const ListField &f : q.fields)
-        if (f.format == ColumnFormat::Text || f.format == ColumnFormat::Date
-            || f.format == ColumnFormat::DateTime)
-            columns << f.expr;
-    const QString sql = QLatin1String("SELECT ") + q.rowId + QLatin1String(", CASE WHEN ") + q.whereSql()
-                        + QLatin1String(" THEN 1 ELSE 0 END, ") + columns.join(QLatin1String(", "))
-                        + QLatin1String(" FROM ") + q.fromSql() + QLatin1String(" ORDER BY ") + q.rowId;
-    sqlite3 *raw = openRaw(fixture().path);
+    GridModel model(db);
+    model.setQuery(kadokList());
+    model.refresh();
+    RawSql raw;
+    listOrderSql(raw, model);
     for (auto _ : state)
-        runRaw(raw, sql, q.whereParams());
-    sqlite3_close(raw);
+        raw.run();
 }
 
 // ---------------------------------------------------------------------------
@@ -583,6 +597,41 @@ void markEvery(GridModel &model, int step)
         model.markRow(r);
 }
 
+// The floor of a copy: the batches of marked rows looked up by identity
+// through a raw connection, each row's columns appended as text; in
+// milliseconds.
+double copyRaw(sqlite3 *raw, const GridModel &model)
+{
+    const std::vector<qint64> &ids = model.selection().ids();
+    const ListQuery &q = model.query();
+    const QString sql = markedRowsSql(q, kCopyBatch);
+    QElapsedTimer t;
+    t.start();
+    QByteArray out;
+    sqlite3_stmt *st = nullptr;
+    check(sqlite3_prepare_v2(raw, sql.toUtf8().constData(), -1, &st, nullptr), raw);
+    for (std::size_t at = 0; at < ids.size(); at += kCopyBatch) {
+        for (int i = 0; i < kCopyBatch; ++i)
+            sqlite3_bind_int64(st, i + 1, at + std::size_t(i) < ids.size() ? ids[at + std::size_t(i)] : -1);
+        sqlite3_bind_int64(st, kCopyBatch + 1, 1);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < q.fieldCount(); ++c) {
+                const auto *text = sqlite3_column_text(st, c);
+                if (text)
+                    out.append(reinterpret_cast<const char *>(text), sqlite3_column_bytes(st, c));
+                out.append('\t');
+            }
+            out.append("\r\n");
+        }
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    benchmark::DoNotOptimize(out);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// A third of the rows marked (not timed), then copied; by turns before and
+// after each copy, its floor (copyRaw over the same marks, `raw_ms`).
 void BM_Copy100k_Grid(benchmark::State &state)
 {
     platform::db::Database db;
@@ -590,60 +639,35 @@ void BM_Copy100k_Grid(benchmark::State &state)
     GridModel model(db);
     model.setQuery(kadokList());
     model.refresh();
+    sqlite3 *raw = openRaw(fixture().path);
     int steps = 0;
     CopyHooks hooks;
     hooks.progressInit = [](int, int) {};
     hooks.progressStep = [&] { ++steps; };
     qsizetype bytes = 0;
+    double rawMs = 0;
+    bool rawFirst = false;
     for (auto _ : state) {
         state.PauseTiming();
         markEvery(model, 3);
+        if (rawFirst)
+            rawMs += copyRaw(raw, model);
         state.ResumeTiming();
         const CopyResult r = KarCopyRows(model, hooks);
         bytes = r.text.size();
         if (r.rows != kMarked)
             state.SkipWithError("wrong row count");
-    }
-    state.counters["MB"] = double(bytes) * 2 / 1e6;
-}
-
-void BM_Copy100k_Raw(benchmark::State &state)
-{
-    // The batches of marked rows looked up by identity, each row's columns
-    // appended as text.
-    platform::db::Database db;
-    db.open(fixture().path, options());
-    GridModel model(db);
-    model.setQuery(kadokList());
-    model.refresh();
-    markEvery(model, 3);
-    const std::vector<qint64> ids = model.selection().ids();
-    const ListQuery &q = model.query();
-    const QString sql = markedRowsSql(q, kCopyBatch);
-    sqlite3 *raw = openRaw(fixture().path);
-    for (auto _ : state) {
-        QByteArray out;
-        sqlite3_stmt *st = nullptr;
-        check(sqlite3_prepare_v2(raw, sql.toUtf8().constData(), -1, &st, nullptr), raw);
-        for (std::size_t at = 0; at < ids.size(); at += kCopyBatch) {
-            for (int i = 0; i < kCopyBatch; ++i)
-                sqlite3_bind_int64(st, i + 1, at + std::size_t(i) < ids.size() ? ids[at + std::size_t(i)] : -1);
-            sqlite3_bind_int64(st, kCopyBatch + 1, 1);
-            while (sqlite3_step(st) == SQLITE_ROW) {
-                for (int c = 0; c < q.fieldCount(); ++c) {
-                    const auto *t = sqlite3_column_text(st, c);
-                    if (t)
-                        out.append(reinterpret_cast<const char *>(t), sqlite3_column_bytes(st, c));
-                    out.append('\t');
-                }
-                out.append("\r\n");
-            }
-            sqlite3_reset(st);
+        if (!rawFirst) {
+            state.PauseTiming();
+            markEvery(model, 3);
+            rawMs += copyRaw(raw, model);
+            state.ResumeTiming();
         }
-        sqlite3_finalize(st);
-        benchmark::DoNotOptimize(out);
+        rawFirst = !rawFirst;
     }
     sqlite3_close(raw);
+    state.counters["MB"] = double(bytes) * 2 / 1e6;
+    state.counters["raw_ms"] = rawMs / double(state.iterations());
 }
 
 // ---------------------------------------------------------------------------
@@ -704,36 +728,36 @@ ListQuery monthList()
     return q;
 }
 
+// Each with its floor by turns (`raw_ms`): the count and first page, the
+// sums, and the searched columns of every row in the list order.
 void BM_Month_Open_Grid(benchmark::State &state)
 {
     platform::db::Database db;
     db.open(fixture().path, options());
-    for (auto _ : state) {
-        GridModel model(db);
-        model.setQuery(monthList());
-        model.refresh();
-        for (int r = 0; r < 50; ++r)
-            for (int c = 0; c < model.columnCount(); ++c)
-                benchmark::DoNotOptimize(model.data(model.index(r, c)));
-    }
-}
-
-void BM_Month_Open_Raw(benchmark::State &state)
-{
-    openFirstPageRaw(state, monthList());
+    RawSql raw;
+    firstPageSql(raw, monthList());
+    bench::inTurns(
+        state, "raw_ms",
+        [&] {
+            GridModel model(db);
+            model.setQuery(monthList());
+            model.refresh();
+            for (int r = 0; r < 50; ++r)
+                for (int c = 0; c < model.columnCount(); ++c)
+                    benchmark::DoNotOptimize(model.data(model.index(r, c)));
+        },
+        [&] { return raw.timed(); });
 }
 
 void BM_Month_Sum_Grid(benchmark::State &state)
 {
     platform::db::Database db;
     db.open(fixture().path, options());
-    for (auto _ : state)
-        benchmark::DoNotOptimize(GridSumExecute(db, monthList(), kSums));
-}
-
-void BM_Month_Sum_Raw(benchmark::State &state)
-{
-    sumRaw(state, monthList());
+    RawSql raw;
+    sumsSql(raw, monthList());
+    bench::inTurns(
+        state, "raw_ms", [&] { benchmark::DoNotOptimize(GridSumExecute(db, monthList(), kSums)); },
+        [&] { return raw.timed(); });
 }
 
 void BM_Month_FindAll_Grid(benchmark::State &state)
@@ -744,9 +768,15 @@ void BM_Month_FindAll_Grid(benchmark::State &state)
     model.setQuery(monthList());
     model.refresh();
     GridFinder finder(model);
-    for (auto _ : state)
-        if (finder.find({QStringLiteral("Żółw"), -1, true}, 0).outcome != FindResult::NotFound)
-            state.SkipWithError("found something");
+    RawSql raw;
+    listOrderSql(raw, model);
+    bench::inTurns(
+        state, "raw_ms",
+        [&] {
+            if (finder.find({QStringLiteral("Żółw"), -1, true}, 0).outcome != FindResult::NotFound)
+                state.SkipWithError("found something");
+        },
+        [&] { return raw.timed(); });
 }
 
 // ---------------------------------------------------------------------------
@@ -966,27 +996,28 @@ PELIKOR_GOAL("whole register: sum row (count and two money sums)",
 BENCHMARK(BM_FindAll_Grid_Fast)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll_Grid_Normal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FindAll_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindAll_RawTableOrder)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("whole register: find a text no row holds, fast mode",
              (bench::realTime("BM_FindAll_Grid_Fast") < 600)
-                 .floor("raw SQL in the table's order", bench::realTime("BM_FindAll_RawTableOrder"), 1.5));
+                 .floor("raw SQL in the table's order, in turns",
+                        bench::counter("BM_FindAll_Grid_Fast", "raw_ms", "ms"), 1.5));
 BENCHMARK(BM_FindNearEnd_Grid_Fast)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Copy100k_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Copy100k_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("whole register: copy 100,000 marked rows",
-             (bench::realTime("BM_Copy100k_Grid") < 2000).floor("raw SQL", bench::realTime("BM_Copy100k_Raw"), 4));
+             (bench::realTime("BM_Copy100k_Grid") < 2000)
+                 .floor("raw SQL, in turns", bench::counter("BM_Copy100k_Grid", "raw_ms", "ms"), 4));
 BENCHMARK(BM_Month_Open_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Month_Open_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("one month (8,300 of the million): grid opened",
-             (bench::realTime("BM_Month_Open_Grid") < 300).floor("raw SQL", bench::realTime("BM_Month_Open_Raw"), 3));
+             (bench::realTime("BM_Month_Open_Grid") < 300)
+                 .floor("raw SQL, in turns", bench::counter("BM_Month_Open_Grid", "raw_ms", "ms"), 3));
 BENCHMARK(BM_Month_Sum_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Month_Sum_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("one month: sum row",
-             (bench::realTime("BM_Month_Sum_Grid") < 500).floor("raw SQL", bench::realTime("BM_Month_Sum_Raw"), 2));
+             (bench::realTime("BM_Month_Sum_Grid") < 500)
+                 .floor("raw SQL, in turns", bench::counter("BM_Month_Sum_Grid", "raw_ms", "ms"), 2));
 BENCHMARK(BM_Month_FindAll_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("one month: find a text no row holds",
              (bench::realTime("BM_Month_FindAll_Grid") < 1000)
-                 .withoutFloor("not measured apart (the whole register's is)"));
+                 .floor("raw SQL of the searched columns in the list order, in turns",
+                        bench::counter("BM_Month_FindAll_Grid", "raw_ms", "ms"), 3));
 BENCHMARK(BM_LastPage_Grid)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ScrollThrough_Grid)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("whole register: grid scrolled to the end in 200 steps, memory gained (flat)",

@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -253,38 +254,41 @@ cash::DokumentKasowy nowyDokument(qint32 rejestr)
     return d;
 }
 
+// A new last document saved; by turns before and after each save, its
+// floor: one row inserted in one transaction, committed (and deleted
+// again, not timed, so that every save stays the last), `sql_ms`.
 void BM_ZapiszOstatni(benchmark::State &state)
 {
     fx().biezacy(1);
     const cash::RejestrKasy r = cash::RejestrKasyBiezacy();
-    for (auto _ : state) {
-        cash::ZapisDokumentuWynik w;
-        cash::ZapiszDokument(fx().db(), nowyDokument(1), r, QStringLiteral("JK"), fx().tak, w);
-        if (w.stan != cash::ZapisDokumentuWynik::Zapisany)
-            state.SkipWithError("not saved");
-    }
+    bench::inTurns(
+        state, "sql_ms",
+        [&] {
+            cash::ZapisDokumentuWynik w;
+            cash::ZapiszDokument(fx().db(), nowyDokument(1), r, QStringLiteral("JK"), fx().tak, w);
+            if (w.stan != cash::ZapisDokumentuWynik::Zapisany)
+                state.SkipWithError("not saved");
+        },
+        [] {
+            QElapsedTimer t;
+            t.start();
+            {
+                platform::db::Transaction tx(fx().db());
+                fx().db().execute(QStringLiteral("INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, "
+                                                 "Indopk, SaldoPocz, Ma, SaldoKonc, Numrap, Indoso, Datazap, wskzam) "
+                                                 "VALUES (1, 'sql-1', '2026-12-29', 12, 2026, 'KP', 1, 0, 100000, "
+                                                 "100000, '', 'JK', '2026-12-29 12:00:00', 0)"));
+                tx.commit();
+            }
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            fx().db().execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = 1 AND Numer = 'sql-1'"));
+            return ms;
+        });
 }
 BENCHMARK(BM_ZapiszOstatni)->Unit(benchmark::kMillisecond)->Iterations(20);
-
-// Its SQL: one row inserted in one transaction.
-void BM_ZapiszOstatniSql(benchmark::State &state)
-{
-    int i = 0;
-    for (auto _ : state) {
-        platform::db::Transaction tx(fx().db());
-        fx().db().execute(QStringLiteral(
-                              "INSERT INTO kadok (Indrka, Numer, Data, miesiac, rok, Inddok, Indopk, SaldoPocz, Ma, "
-                              "SaldoKonc, Numrap, Indoso, Datazap, wskzam) VALUES (1, ?, '2026-12-29', 12, 2026, 'KP', 1, "
-                              "0, 100000, 100000, '', 'JK', '2026-12-29 12:00:00', 0)"),
-                          {QStringLiteral("sql-%1").arg(++i)});
-        tx.commit();
-    }
-    fx().db().execute(QStringLiteral("DELETE FROM kadok WHERE Numer LIKE 'sql-*'"));
-}
-BENCHMARK(BM_ZapiszOstatniSql)->Unit(benchmark::kMillisecond)->Iterations(20);
 PELIKOR_GOAL("save of a new last cash document",
              (bench::realTime("BM_ZapiszOstatni") < 50)
-                 .floor("one insert committed alone", bench::realTime("BM_ZapiszOstatniSql"), 5));
+                 .floor("one insert committed alone, in turns", bench::counter("BM_ZapiszOstatni", "sql_ms", "ms"), 5));
 
 // A correction of document 50,000 of 100,000: the 50,000 after it follow.
 void BM_ZapiszSrodek(benchmark::State &state)

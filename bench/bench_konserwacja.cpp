@@ -81,7 +81,8 @@ PELIKOR_GOAL("backup over the previous copy",
 // the export. The ratio to the plain copy stands beside it.
 PELIKOR_GOAL("compaction",
              bench::shown(bench::value("compaction_s", "s"))
-                 .floor("the engine's own export alone of the same file", bench::value("export_s", "s"), 2)
+                 .floor("the engine's own export alone of the same file, in turns; the middle ratio of the rounds",
+                        bench::value("export_s", "s"), 2, bench::value("compaction_export_ratio", "×"))
                  .beside("compaction ÷ plain copy", bench::value("compaction_ratio", "×"))
                  .beside("plain copy", bench::value("plain_s", "s")));
 
@@ -91,14 +92,16 @@ PELIKOR_GOAL("compaction",
 // every row, writes and checks the new file).
 PELIKOR_GOAL("repair with one damaged page of a small table without an index",
              bench::shown(bench::value("repair_damaged_s", "s"))
-                 .floor("repair of the same file undamaged", bench::value("repair_s", "s"), 2));
+                 .floor("repair of the same file undamaged, in turns; the middle ratio of the rounds",
+                        bench::value("repair_s", "s"), 2, bench::value("repair_damaged_ratio", "×")));
 
 // Past the damaged last page of a table whose rows lie far apart the walk
 // reads only as far as its own budget allows, which follows the rows the
 // table shows, not the rowids that could lie beyond.
 PELIKOR_GOAL("repair with the last page of a table of 3,001 rows 7,919 apart damaged",
              bench::shown(bench::value("repair_sparse_s", "s"))
-                 .floor("repair of the same file undamaged", bench::value("repair_s", "s"), 2));
+                 .floor("repair of the same file undamaged, in turns; the middle ratio of the rounds",
+                        bench::value("repair_s", "s"), 2, bench::value("repair_sparse_ratio", "×")));
 
 // A damaged root page leaves every other page of its table outside any
 // tree: the repair finds them among the file's pages as stored (each read,
@@ -106,14 +109,16 @@ PELIKOR_GOAL("repair with the last page of a table of 3,001 rows 7,919 apart dam
 // one more read of the file, not a search per row.
 PELIKOR_GOAL("repair with the root page of a table of 3,001 rows damaged (its rows read from pages no tree reaches)",
              bench::shown(bench::value("repair_loose_s", "s"))
-                 .floor("repair of the same file undamaged", bench::value("repair_s", "s"), 2));
+                 .floor("repair of the same file undamaged, in turns; the middle ratio of the rounds",
+                        bench::value("repair_s", "s"), 2, bench::value("repair_loose_ratio", "×")));
 
 // An interior page of a large table with an index damaged: the rows of
 // its leaves are read past it, and each read that needs the page fails
 // alone (the read transaction goes on).
 PELIKOR_GOAL("repair with an interior page of the large indexed table damaged",
              bench::shown(bench::value("repair_interior_s", "s"))
-                 .floor("repair of the same file undamaged", bench::value("repair_s", "s"), 2));
+                 .floor("repair of the same file undamaged, in turns; the middle ratio of the rounds",
+                        bench::value("repair_s", "s"), 2, bench::value("repair_interior_ratio", "×")));
 
 namespace {
 
@@ -169,20 +174,24 @@ int main(int argc, char *argv[])
         tx.commit();
     }
     const double size = double(QFileInfo(path).size()) / (1024.0 * 1024.0);
-    // Each operation three times, the best run counted: on a shared machine
-    // the other processes' load only ever adds time.
-    auto best = [](const std::function<void(int)> &run) {
-        double fastest = 0;
-        for (int i = 0; i < 3; ++i) {
-            QElapsedTimer t;
-            t.start();
-            run(i);
-            const double s = t.nsecsElapsed() / 1e9;
-            if (i == 0 || s < fastest)
-                fastest = s;
-        }
-        return fastest;
+    // Operations compared with each other run in turns, three rounds of
+    // each in the same order, so that each ratio compares runs made under
+    // the same load: the seconds of each run, operation by operation. The
+    // time shown is the best run (on a shared machine the other processes'
+    // load only ever adds time), the ratio judged the middle one of the
+    // rounds (middleRatio).
+    auto inTurns = [](const std::vector<std::function<void(int)>> &runs) {
+        std::vector<std::vector<double>> seconds(runs.size());
+        for (int i = 0; i < 3; ++i)
+            for (std::size_t k = 0; k < runs.size(); ++k) {
+                QElapsedTimer t;
+                t.start();
+                runs[k](i);
+                seconds[k].push_back(t.nsecsElapsed() / 1e9);
+            }
+        return seconds;
     };
+    const auto best = [](const std::vector<double> &v) { return *std::min_element(v.begin(), v.end()); };
     const int pageSize = knownCipherPageSize(path);
     // The backup and what it is held to run in turns, round after round,
     // so that each ratio compares runs made under the same load: the
@@ -237,9 +246,15 @@ int main(int argc, char *argv[])
         std::sort(v.begin(), v.end());
         return v[v.size() / 2];
     };
+    const auto middleRatio = [&middle](const std::vector<double> &a, const std::vector<double> &b) {
+        std::vector<double> r;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            r.push_back(a[i] / b[i]);
+        return middle(r);
+    };
     const double backupRatio = middle(backupRatios);
     const double backupOverRatio = middle(backupOverRatios);
-    const double exported = best([&](int i) {
+    const auto exportAndCompaction = inTurns({[&](int i) {
         const QString target = dir.filePath(QStringLiteral("eksport%1.mdb").arg(i));
         Database source;
         OpenOptions o;
@@ -255,8 +270,10 @@ int main(int argc, char *argv[])
         source.execute(QStringLiteral("VACUUM INTO ?"), {target});
         source.close();
         flush(target);
-    });
-    const double compact = best([&](int) { compactDatabase(path, password); });
+    }, [&](int) { compactDatabase(path, password); }});
+    const double exported = best(exportAndCompaction[0]);
+    const double compact = best(exportAndCompaction[1]);
+    const double compactionExportRatio = middleRatio(exportAndCompaction[1], exportAndCompaction[0]);
     // A copy of the file whose only page of r is damaged: any changed byte
     // makes an encrypted page fail its check.
     const QString damaged = dir.filePath(QStringLiteral("Uszkodzona.mdb"));
@@ -354,15 +371,17 @@ int main(int argc, char *argv[])
         QFile::remove(target);
         return report;
     };
-    const double repair = best([&](int i) { repairInto(path, i); });
-    RepairReport damagedReport;
-    const double repairDamaged = best([&](int i) { damagedReport = repairInto(damaged, i); });
-    RepairReport sparseReport;
-    const double repairSparse = best([&](int i) { sparseReport = repairInto(sparseDamaged, i); });
-    RepairReport looseReport;
-    const double repairLoose = best([&](int i) { looseReport = repairInto(looseDamaged, i); });
-    RepairReport interiorReport;
-    const double repairInterior = best([&](int i) { interiorReport = repairInto(interiorDamaged, i); });
+    RepairReport damagedReport, sparseReport, looseReport, interiorReport;
+    const auto repairs = inTurns({[&](int i) { repairInto(path, i); },
+                                  [&](int i) { damagedReport = repairInto(damaged, i); },
+                                  [&](int i) { sparseReport = repairInto(sparseDamaged, i); },
+                                  [&](int i) { looseReport = repairInto(looseDamaged, i); },
+                                  [&](int i) { interiorReport = repairInto(interiorDamaged, i); }});
+    const double repair = best(repairs[0]);
+    const double repairDamaged = best(repairs[1]);
+    const double repairSparse = best(repairs[2]);
+    const double repairLoose = best(repairs[3]);
+    const double repairInterior = best(repairs[4]);
     if (interiorReport.rowsLost != 0 || interiorReport.lostAtLeast) {
         std::fprintf(stderr, "rows of t's leaves below the damaged interior page were lost (%lld)\n",
                      interiorReport.rowsLost);
@@ -415,6 +434,11 @@ int main(int argc, char *argv[])
     bench::record("repair_sparse_s", repairSparse);
     bench::record("repair_loose_s", repairLoose);
     bench::record("repair_interior_s", repairInterior);
+    bench::record("compaction_export_ratio", compactionExportRatio);
+    bench::record("repair_damaged_ratio", middleRatio(repairs[1], repairs[0]));
+    bench::record("repair_sparse_ratio", middleRatio(repairs[2], repairs[0]));
+    bench::record("repair_loose_ratio", middleRatio(repairs[3], repairs[0]));
+    bench::record("repair_interior_ratio", middleRatio(repairs[4], repairs[0]));
     // The goals' lines say what was met; the exit code only tells a failure.
     bench::reportGoals();
     return 0;

@@ -28,6 +28,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -368,7 +369,8 @@ void BM_PickerWindow_Open(benchmark::State &state)
 }
 
 // The list window's quick filter: the name typed, "Wybierz" pressed, the
-// rows painted.
+// rows painted (the filter cleared again, not timed). Its floor by turns
+// (`raw_ms`): the filtered list's count and first page as raw SQL.
 void BM_ListWindow_QuickFilter(benchmark::State &state)
 {
     platform::db::Database db;
@@ -380,15 +382,26 @@ void BM_ListWindow_QuickFilter(benchmark::State &state)
     w.show();
     const QString name = QString::fromUtf8(kPrefixes[state.range(0)]);
     state.SetLabel(kPrefixes[state.range(0)]);
-    for (auto _ : state) {
-        w.txtNazwa->setText(name);
-        w.cmdWybierz->click();
-        benchmark::DoNotOptimize(w.grab());
-        w.txtNazwa->clear();
-        state.PauseTiming();
-        w.cmdWybierz->click();
-        state.ResumeTiming();
-    }
+    sqlite3 *raw = openRaw(fixture().path);
+    const ListQuery q = filtered(db, WidokKontrahentow::Lista, name);
+    bench::inTurns(
+        state, "raw_ms",
+        [&] {
+            w.txtNazwa->setText(name);
+            w.cmdWybierz->click();
+            benchmark::DoNotOptimize(w.grab());
+            w.txtNazwa->clear();
+            state.PauseTiming();
+            w.cmdWybierz->click();
+            state.ResumeTiming();
+        },
+        [&] {
+            QElapsedTimer t;
+            t.start();
+            openRawList(raw, db, q, QStringLiteral("1"));
+            return double(t.nsecsElapsed()) / 1e6;
+        });
+    sqlite3_close(raw);
 }
 
 } // namespace
@@ -414,13 +427,13 @@ PELIKOR_GOAL("contractor picker opened and painted, 100,000 contractors",
                  .beside("raw SQL", bench::realTime("BM_PickerOpen_Raw")));
 PELIKOR_GOAL("contractor quick filter \"Hurt\" (10,000 rows)",
              (bench::realTime("BM_ListWindow_QuickFilter/0") < 40)
-                 .floor("raw SQL", bench::realTime("BM_QuickFilterName_Raw/0"), 8));
+                 .floor("raw SQL, in turns", bench::counter("BM_ListWindow_QuickFilter/0", "raw_ms", "ms"), 8));
 PELIKOR_GOAL("contractor quick filter \"Hurtownia Ż\" (909 rows)",
              (bench::realTime("BM_ListWindow_QuickFilter/1") < 100)
-                 .floor("raw SQL", bench::realTime("BM_QuickFilterName_Raw/1"), 4));
+                 .floor("raw SQL, in turns", bench::counter("BM_ListWindow_QuickFilter/1", "raw_ms", "ms"), 4));
 PELIKOR_GOAL("contractor quick filter \"Kowal\" (no row)",
              (bench::realTime("BM_ListWindow_QuickFilter/2") < 100)
-                 .floor("raw SQL", bench::realTime("BM_QuickFilterName_Raw/2"), 120));
+                 .floor("raw SQL, in turns", bench::counter("BM_ListWindow_QuickFilter/2", "raw_ms", "ms"), 120));
 
 int main(int argc, char **argv)
 {

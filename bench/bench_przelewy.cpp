@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTemporaryDir>
 
@@ -131,21 +132,43 @@ Fixture &fixture()
     return f;
 }
 
+// A transfer saved; by turns before and after each save, its floor: one
+// row of the register inserted in one transaction, committed (and deleted
+// again, not timed), `sql_ms`.
 void BM_ZapiszPrzelew(benchmark::State &state)
 {
     Fixture &f = fixture();
     Cisza rozmowa;
-    for (auto _ : state) {
-        transfers::ZapisPrzelewuWynik w;
-        transfers::ZapiszPrzelew(core::BazaDb, f.przelew, f.rejestr, QStringLiteral("AD"), rozmowa, w);
-        if (!w.ok())
-            state.SkipWithError("not saved");
-        benchmark::DoNotOptimize(w);
-    }
+    bench::inTurns(
+        state, "sql_ms",
+        [&] {
+            transfers::ZapisPrzelewuWynik w;
+            transfers::ZapiszPrzelew(core::BazaDb, f.przelew, f.rejestr, QStringLiteral("AD"), rozmowa, w);
+            if (!w.ok())
+                state.SkipWithError("not saved");
+            benchmark::DoNotOptimize(w);
+        },
+        [] {
+            QElapsedTimer t;
+            t.start();
+            {
+                platform::db::Transaction tx(core::BazaDb);
+                core::BazaDb.execute(QStringLiteral(
+                    "INSERT INTO bapbk (Indrpb, Numer, Data, miesiac, rok, Rodzaj, KonNazwa, KonRachLk, KonRachBank, "
+                    "KonRachunek, Kwota, Indrch, Nazwa, Tytulem, Indoso, Datazap) VALUES (1, 'sql/1', '2026-12-01', "
+                    "12, 2026, 'Standard', 'Odbiorca', '60', '10201026', '0000042270201111', 12300, 1, 'Firma', "
+                    "'Faktura 1/2026', 'AD', '2026-12-14 12:00:00')"));
+                tx.commit();
+            }
+            const double ms = double(t.nsecsElapsed()) / 1e6;
+            core::BazaDb.execute(QStringLiteral("DELETE FROM bapbk WHERE Indrpb = 1 AND Numer = 'sql/1'"));
+            return ms;
+        });
 }
 BENCHMARK(BM_ZapiszPrzelew)->Unit(benchmark::kMillisecond)->Iterations(50);
 PELIKOR_GOAL("save of one transfer, 200,000 in the register, encrypted",
-             (bench::realTime("BM_ZapiszPrzelew") < 50).withoutFloor("one insert committed alone is not measured here"));
+             (bench::realTime("BM_ZapiszPrzelew") < 50)
+                 .floor("one insert committed alone, in turns", bench::counter("BM_ZapiszPrzelew", "sql_ms", "ms"), 8));
 
 // The parts of the save that read the numbering period.
 void BM_NumerNastepny(benchmark::State &state)
@@ -252,18 +275,24 @@ void BM_FiltrSzybki(benchmark::State &state)
     w.show();
     QApplication::processEvents();
     int i = 0;
-    for (auto _ : state) {
-        w.txtNazkon->setText(i++ % 2 ? QStringLiteral("Hurt") : QStringLiteral("Hurtownia Ł"));
-        w.cmdWybierz_Click();
-        w.repaint();
-        QApplication::processEvents();
-        benchmark::DoNotOptimize(w.DataSource());
-    }
+    // Its floor by turns: a bare table of the rows filtered.
+    bench::inTurns(
+        state, "gola_ms",
+        [&] {
+            w.txtNazkon->setText(i++ % 2 ? QStringLiteral("Hurt") : QStringLiteral("Hurtownia Ł"));
+            w.cmdWybierz_Click();
+            w.repaint();
+            QApplication::processEvents();
+            benchmark::DoNotOptimize(w.DataSource());
+        },
+        [&] { return bench::golaTabela(core::BazaDb, *w.DataSource(), w.size()); });
     core::OkresMiesiac = miesiac;
 }
 BENCHMARK(BM_FiltrSzybki)->Unit(benchmark::kMillisecond)->Iterations(10);
 PELIKOR_GOAL("quick payee filter over 200,000 transfers",
-             (bench::realTime("BM_FiltrSzybki") < 100).withoutFloor("its SQL is not measured apart"));
+             (bench::realTime("BM_FiltrSzybki") < 100)
+                 .floor("a bare table of the rows filtered, in turns", bench::counter("BM_FiltrSzybki", "gola_ms", "ms"),
+                        5));
 
 } // namespace
 

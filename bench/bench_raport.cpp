@@ -21,11 +21,15 @@
 #include "pamiec.h"
 
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+
+#include <unistd.h>
 
 using namespace forms::grid;
 
@@ -126,19 +130,66 @@ reports::ZadanieWydruku zadanie()
 using bench::peakKb;
 using bench::rssKb;
 
+// The floor of a list's output, in milliseconds: its 10,000 rows read by
+// the raw query in the report's order, each value made text, and the bytes
+// of the file the output wrote (`plik`, read beforehand, not timed) written
+// to a file of their own and flushed to the disk, as the output flushes
+// its file. -1 when there is no output or it cannot be written.
+double podloga(const QString &plik)
+{
+    Fixture &f = fixture();
+    QFile wzor(plik);
+    if (!wzor.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bajty = wzor.readAll();
+    const QString kopia = f.dir.filePath(QStringLiteral("podloga.bin"));
+    QElapsedTimer t;
+    t.start();
+    platform::db::Cursor c = f.db.cursor(QStringLiteral(
+        "SELECT kadok.Inddok, swopk.nazwa, kadok.Numer, kadok.Data, kadok.Dotyczy, kadok.Nazkon, kadok.Ma, "
+        "kadok.Wn, kadok.SaldoKonc FROM kadok LEFT JOIN swopk ON kadok.Indopk = swopk.Indopk WHERE kadok.Indrka "
+        "= 1 ORDER BY kadok.rok DESC, kadok.miesiac DESC, Val(kadok.Numer) DESC"));
+    qsizetype znaki = 0;
+    while (c.next())
+        for (int i = 0; i < 9; ++i)
+            znaki += c.value(i).toString().size();
+    QFile wyjscie(kopia);
+    if (!wyjscie.open(QIODevice::WriteOnly | QIODevice::Truncate) || wyjscie.write(bajty) != bajty.size()
+        || !wyjscie.flush() || ::fsync(wyjscie.handle()) != 0)
+        return -1;
+    wyjscie.close();
+    benchmark::DoNotOptimize(znaki);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The floor measured by turns beside the output; an output without a
+// floor ends the benchmark with an error.
+template <typename Wyjscie>
+void zPodloga(benchmark::State &state, const QString &plik, Wyjscie wyjscie)
+{
+    bool blad = false;
+    bench::inTurns(state, "podloga_ms", wyjscie, [&] {
+        const double ms = podloga(plik);
+        blad = blad || ms < 0;
+        return std::max(ms, 0.0);
+    });
+    if (blad)
+        state.SkipWithError("the floor's file could not be read or written");
+}
+
 // The list of 10,000 documents to a PDF file: query, style, pagination and
-// drawing (every row read in both passes).
+// drawing (every row read in both passes). Its floor by turns.
 void BM_Lista10k_Pdf(benchmark::State &state)
 {
     Fixture &f = fixture();
     const reports::ZadanieWydruku z = zadanie();
     const QString plik = f.dir.filePath(QStringLiteral("lista.pdf"));
     int strony = 0;
-    for (auto _ : state) {
+    zPodloga(state, plik, [&] {
         reports::RaportWynik w = reports::RaportUtworz(f.db, z, QStringLiteral("rapKADOK1"), opcje(1));
         strony = w.raport->paginate();
         w.raport->writePdf(plik);
-    }
+    });
     state.counters["pages"] = strony;
     state.counters["pdf_kB"] = double(QFile(plik).size()) / 1024.0;
 }
@@ -188,7 +239,8 @@ void BM_Lista100k_Pdf_Pamiec(benchmark::State &state)
 }
 
 // The list of 10,000 documents exported to each format (the report made,
-// its table read, the file written beside its place and put there).
+// its table read, the file written beside its place and put there). Its
+// floor by turns.
 void BM_Lista10k_Eksport(benchmark::State &state)
 {
     Fixture &f = fixture();
@@ -196,57 +248,15 @@ void BM_Lista10k_Eksport(benchmark::State &state)
     const int format = int(state.range(0));
     const reports::OpisFormatu *opis = reports::FormatEksportuNr(format);
     const QString plik = f.dir.filePath(QStringLiteral("eksport.") + opis->rozszerzenie());
-    for (auto _ : state) {
+    zPodloga(state, plik, [&] {
         reports::RaportWynik w = reports::RaportUtworz(f.db, z, QStringLiteral("rapKADOK1"), opcje(1));
         reports::EksportOpcje o;
         reports::ExpOptionsFromParams(o, format, nullptr, plik);
         o.DiskFileName = plik;
         reports::EksportujRaport(*w.raport, o);
-    }
+    });
     state.SetLabel(opis->lista.toStdString());
     state.counters["kB"] = double(QFile(plik).size()) / 1024.0;
-}
-
-// The floor of a list's output: its 10,000 rows read by the raw query in the
-// report's order, each value made text, and the bytes of the file the
-// output wrote (`plik`, read beforehand) written to a file of their own.
-void podloga(benchmark::State &state, const QString &plik)
-{
-    Fixture &f = fixture();
-    QFile wzor(plik);
-    if (!wzor.open(QIODevice::ReadOnly)) {
-        state.SkipWithError("no output to write again");
-        return;
-    }
-    const QByteArray bajty = wzor.readAll();
-    const QString kopia = f.dir.filePath(QStringLiteral("podloga.bin"));
-    for (auto _ : state) {
-        platform::db::Cursor c = f.db.cursor(QStringLiteral(
-            "SELECT kadok.Inddok, swopk.nazwa, kadok.Numer, kadok.Data, kadok.Dotyczy, kadok.Nazkon, kadok.Ma, "
-            "kadok.Wn, kadok.SaldoKonc FROM kadok LEFT JOIN swopk ON kadok.Indopk = swopk.Indopk WHERE kadok.Indrka "
-            "= 1 ORDER BY kadok.rok DESC, kadok.miesiac DESC, Val(kadok.Numer) DESC"));
-        qsizetype znaki = 0;
-        while (c.next())
-            for (int i = 0; i < 9; ++i)
-                znaki += c.value(i).toString().size();
-        QFile wyjscie(kopia);
-        if (!wyjscie.open(QIODevice::WriteOnly | QIODevice::Truncate) || wyjscie.write(bajty) != bajty.size()) {
-            state.SkipWithError("the file could not be written");
-            break;
-        }
-        benchmark::DoNotOptimize(znaki);
-    }
-}
-
-void BM_Lista10k_EksportPodloga(benchmark::State &state)
-{
-    const reports::OpisFormatu *opis = reports::FormatEksportuNr(int(state.range(0)));
-    podloga(state, fixture().dir.filePath(QStringLiteral("eksport.") + opis->rozszerzenie()));
-}
-
-void BM_Lista10k_PdfPodloga(benchmark::State &state)
-{
-    podloga(state, fixture().dir.filePath(QStringLiteral("lista.pdf")));
 }
 
 } // namespace
@@ -262,7 +272,6 @@ static void kazdyFormat(benchmark::internal::Benchmark *b)
 }
 
 BENCHMARK(BM_Lista10k_Eksport)->Apply(kazdyFormat);
-BENCHMARK(BM_Lista10k_EksportPodloga)->Apply(kazdyFormat);
 [[maybe_unused]] const bool kCeleEksportu = [] {
     for (int f : kFormaty) {
         const reports::OpisFormatu *opis = reports::FormatEksportuNr(f);
@@ -270,18 +279,17 @@ BENCHMARK(BM_Lista10k_EksportPodloga)->Apply(kazdyFormat);
         const bool pdf = opis->rozszerzenie().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
         bench::addGoal("10,000 documents exported: " + opis->lista.toStdString(),
                        (bench::realTime("BM_Lista10k_Eksport/format:" + std::to_string(f)) < 2000)
-                           .floor("its rows read raw, the same file written plainly",
-                                  bench::realTime("BM_Lista10k_EksportPodloga/format:" + std::to_string(f)),
+                           .floor("its rows read raw, the same file written plainly, in turns",
+                                  bench::counter("BM_Lista10k_Eksport/format:" + std::to_string(f), "podloga_ms", "ms"),
                                   pdf ? 150 : 30));
     }
     return true;
 }();
 BENCHMARK(BM_Lista10k_Pdf)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Lista10k_PdfPodloga)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("10,000 documents to PDF through the report design",
              (bench::realTime("BM_Lista10k_Pdf") < 2000)
-                 .floor("its rows read raw, the same file written plainly", bench::realTime("BM_Lista10k_PdfPodloga"),
-                        150));
+                 .floor("its rows read raw, the same file written plainly, in turns",
+                        bench::counter("BM_Lista10k_Pdf", "podloga_ms", "ms"), 150));
 BENCHMARK(BM_Podglad_PierwszaStrona)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("first preview page of the 10,000",
              (bench::realTime("BM_Podglad_PierwszaStrona") < 300)

@@ -58,6 +58,35 @@ public:
     }
 };
 
+// Each iteration runs `work`, timed, and its floor `floor`, untimed, by
+// turns after and before it, so that a load swinging meanwhile meets both
+// alike: `floor` returns the milliseconds of its own work (what it needs
+// before, such as the file `work` wrote, stays outside them). The counter
+// `counter` is the floor's mean.
+//
+//   bench::inTurns(state, "raw_ms", [&] { exportList(); }, [&] { return rawRowsWritten(); });
+template <typename Work, typename Floor>
+void inTurns(benchmark::State &state, const char *counter, Work work, Floor floor)
+{
+    double ms = 0;
+    bool floorFirst = false;
+    for (auto _ : state) {
+        if (floorFirst) {
+            state.PauseTiming();
+            ms += floor();
+            state.ResumeTiming();
+        }
+        work();
+        if (!floorFirst) {
+            state.PauseTiming();
+            ms += floor();
+            state.ResumeTiming();
+        }
+        floorFirst = !floorFirst;
+    }
+    state.counters[counter] = state.iterations() ? ms / double(state.iterations()) : 0.0;
+}
+
 // Initialises Google Benchmark from the arguments, runs `prepare` (the
 // fixture every benchmark needs, after the arguments were read so that
 // --help needs none), then the benchmarks the filter selects, and reports

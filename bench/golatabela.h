@@ -20,6 +20,29 @@
 
 namespace bench {
 
+namespace detail {
+
+// The rows of `c` made text in a QStandardItemModel of `kolumn` columns,
+// shown by a bare QTableView of `rozmiar`, painted.
+inline void pokazGolo(platform::db::Cursor &c, int kolumn, const QSize &rozmiar)
+{
+    QStandardItemModel model(0, kolumn);
+    while (c.next()) {
+        QList<QStandardItem *> wiersz;
+        for (int i = 0; i < kolumn; ++i)
+            wiersz << new QStandardItem(c.value(i).toString());
+        model.appendRow(wiersz);
+    }
+    QTableView widok;
+    widok.setModel(&model);
+    widok.resize(rozmiar);
+    widok.show();
+    widok.repaint();
+    QApplication::processEvents();
+}
+
+} // namespace detail
+
 // Milliseconds.
 inline double golaTabela(platform::db::Database &db, const forms::grid::GridModel &lista, const QSize &rozmiar,
                          int wierszy = 50)
@@ -30,22 +53,24 @@ inline double golaTabela(platform::db::Database &db, const forms::grid::GridMode
     const qint64 ile =
         db.scalar(QStringLiteral("SELECT count(*) FROM ") + q.fromSqlFor({}) + q.countWhereClause(), q.countWhereParams())
             .toLongLong();
-    QStandardItemModel model(0, int(q.fields.size()));
     platform::db::Cursor c =
         db.cursor(q.listSql(lista.orderKeys()) + QStringLiteral(" LIMIT %1").arg(wierszy), q.whereParams());
-    while (c.next()) {
-        QList<QStandardItem *> wiersz;
-        for (int i = 0; i < int(q.fields.size()); ++i)
-            wiersz << new QStandardItem(c.value(i).toString());
-        model.appendRow(wiersz);
-    }
-    QTableView widok;
-    widok.setModel(&model);
-    widok.resize(rozmiar);
-    widok.show();
-    widok.repaint();
-    QApplication::processEvents();
+    detail::pokazGolo(c, int(q.fields.size()), rozmiar);
     benchmark::DoNotOptimize(ile);
+    return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The floor of a window that shows every row of its own statement (an
+// editor's lines): `sql` with `params` read through the database layer,
+// its `kolumn` columns made text and painted by a bare table of `rozmiar`.
+// Milliseconds.
+inline double golaTabela(platform::db::Database &db, const QString &sql, const platform::db::Params &params,
+                         int kolumn, const QSize &rozmiar)
+{
+    QElapsedTimer t;
+    t.start();
+    platform::db::Cursor c = db.cursor(sql, params);
+    detail::pokazGolo(c, kolumn, rozmiar);
     return double(t.nsecsElapsed()) / 1e6;
 }
 
