@@ -11,6 +11,7 @@
 #include "core/kontekst.h"
 #include "core/rozmowa.h"
 #include "core/programcontext.h"
+#include "core/record.h"
 #include "core/programsettings.h"
 #include "core/uprawnienia.h"
 #include "forms_common/formservices.h"
@@ -150,12 +151,15 @@ void mdiMenu::UzytkownikPokaz()
     // the whole name, as a narrow window may cut even a short one.
     QLabel *uzytkownik = statusPanel(2);
     uzytkownik->setMaximumWidth(kPanelUzytkownikaNajwiecej);
-    const QString nazwa = core::UzytkownikNazwa + QLatin1Char(' ');
+    // The name as it is stored now, also one an older file keeps with
+    // control or direction characters.
+    const QString pelna = core::TekstBezZnakowSterujacych(core::UzytkownikNazwa);
+    const QString nazwa = pelna + QLatin1Char(' ');
     const QMargins m = uzytkownik->contentsMargins();
     const int miejsce = kPanelUzytkownikaNajwiecej - m.left() - m.right() - 2 * uzytkownik->frameWidth();
     const QString pokazana = uzytkownik->fontMetrics().elidedText(nazwa, Qt::ElideRight, miejsce);
     uzytkownik->setText(pokazana);
-    uzytkownik->setToolTip(core::UzytkownikNazwa);
+    uzytkownik->setToolTip(pelna);
     const core::MenuUzytkownika stan = core::MenuUzytkownikaStan(cmbBaza->text());
     for (const char *n : {"mnuBazaZab", "mnuNarzArchiw", "mnuNarzDefrag", "mnuNarzNapraw", "mnuNarzOdtworz",
                           "mnuNarzZapisz", "mnuBazaUzyt", "mnuBazaLista", "mnuNarzImport"})

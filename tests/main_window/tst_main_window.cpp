@@ -293,6 +293,7 @@ private slots:
     void registerHiddenMeanwhileNeverCurrent_data();
     void registerHiddenMeanwhileNeverCurrent();
     void longUserNameCutInStatusBar();
+    void statusBarShowsTextsClean();
     void closingSavesContext_data();
     void closingSavesContext();
     void databaseSwitch_data();
@@ -1097,6 +1098,23 @@ void TstMainWindow::longUserNameCutInStatusBar()
     QVERIFY(panel->text().endsWith(QChar(0x2026)));
     QCOMPARE(panel->toolTip(), core::UzytkownikNazwa);
     QVERIFY(m_mdi->statusPanel(3)->geometry().right() <= m_mdi->width());
+}
+
+// The status bar repeats names: a user's name an older file keeps with
+// control and direction characters, a file name in the text of a work's end.
+// Both are shown as a typed text is stored now; the sentence reads in order.
+void TstMainWindow::statusBarShowsTextsClean()
+{
+    TestEnv::Options o;
+    o.demo = true;
+    TestEnv env(o);
+    openForWork(env);
+    core::UzytkownikNazwa = QStringLiteral("Ka\x1brol\u202E X\x07");
+    m_mdi->UzytkownikPokaz();
+    QCOMPARE(m_mdi->statusPanel(2)->text(), QStringLiteral("Karol X "));
+    QCOMPARE(m_mdi->statusPanel(2)->toolTip(), QStringLiteral("Karol X"));
+    forms_common::StatusText(QStringLiteral("Eksport zakończony: zapisano plik /tmp/Faktura\u202Efdp.csv."));
+    QCOMPARE(m_mdi->statusPanel(1)->text(), QStringLiteral("Eksport zakończony: zapisano plik /tmp/Fakturafdp.csv."));
 }
 
 void TstMainWindow::closingSavesContext_data()

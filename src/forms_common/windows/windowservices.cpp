@@ -3,6 +3,7 @@
 #include "core/errorreport.h"
 #include "core/kontekst.h"
 #include "core/programsettings.h"
+#include "core/record.h"
 #include "core/rozmowa.h"
 #include "forms_common/windows/frmInput.h"
 #include "forms_common/windows/mainframe.h"
@@ -255,9 +256,11 @@ void MdiSizeSet(const QString &rozmiar)
 
 void StatusText(const QString &text)
 {
+    // As a message box shows its text: a file's or a record's name the
+    // status repeats cannot turn it with a direction mark.
     if (MainFrame *f = MdiMenu())
         if (QLabel *panel = f->statusPanel(1))
-            panel->setText(text);
+            panel->setText(core::TekstBezZnakowSterujacych(text));
 }
 
 void InputPresenterSet(InputPresenter presenter) { inputPresenter() = std::move(presenter); }
