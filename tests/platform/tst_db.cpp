@@ -180,6 +180,10 @@ const int g_closeProbe = [] {
 // leaves them beside the file).
 QByteArray logOfNewFile(const QString &path, int pageSize)
 {
+    // The engine started as the program starts it (its page memory in
+    // place) before a connection of its own opens.
+    if (startEngine() != SQLITE_OK)
+        return {};
     sqlite3 *db = nullptr;
     if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK)
