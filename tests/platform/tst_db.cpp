@@ -9,6 +9,9 @@
 #include "fixtures/pamiec.h"
 #include "fixtures/przerwany.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -172,6 +175,43 @@ const int g_closeProbe = [] {
     std::_Exit(0);
 }();
 
+// A database in write-ahead-log mode of `pageSize`, written by the stock
+// engine; the bytes its log held before its last close (as a killed writer
+// leaves them beside the file).
+QByteArray logOfNewFile(const QString &path, int pageSize)
+{
+    // The engine started as the program starts it (its page memory in
+    // place) before a connection of its own opens.
+    if (startEngine() != SQLITE_OK)
+        return {};
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK)
+        return {};
+    const QByteArray sql = "PRAGMA page_size = " + QByteArray::number(pageSize)
+        + "; PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0; CREATE TABLE w (x); INSERT INTO w VALUES (1);";
+    QByteArray log;
+    if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK) {
+        QFile f(path + QStringLiteral("-wal"));
+        if (f.open(QIODevice::ReadOnly))
+            log = f.readAll();
+    }
+    sqlite3_close(db);
+    return log;
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool putBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 class Tstdb : public QObject {
@@ -196,6 +236,83 @@ private:
 
 private slots:
     void initTestCase() { QVERIFY(m_dir.isValid()); }
+
+    // ---- what stands beside a name -------------------------------------
+
+    void everyShapeBesideANameIsWeighed_data()
+    {
+        QTest::addColumn<QString>("obok");
+        QTest::newRow("its own log (control)") << "own log";
+        QTest::newRow("a log of another page size beside a file in write-ahead-log mode") << "log of another page size";
+        QTest::newRow("a link named as the log, to its own log") << "link -wal";
+        QTest::newRow("a folder named as the log") << "folder -wal";
+        QTest::newRow("a link named as the log's index") << "link -shm";
+        QTest::newRow("a folder named as the journal") << "folder -journal";
+        QTest::newRow("another file's index, no file under the name") << "index, no file";
+        QTest::newRow("nothing, no file under the name (control)") << "nothing, no file";
+    }
+
+    // Each shape of what may stand beside a database name, weighed by the
+    // one rule as the engine opens the name: a log the file keeps opens with
+    // it; a log of another page size, a link or a folder under any of the
+    // three names, an index with no file under the name are refused by
+    // name (err::CannotOpen), and the file and what stands beside it stay
+    // as they were; with nothing beside, a new file is made.
+    void everyShapeBesideANameIsWeighed()
+    {
+        QFETCH(QString, obok);
+        const QString path = newPath();
+        const bool noFile = obok.endsWith(QLatin1String("no file"));
+        QString neighbour;
+        if (!noFile) {
+            const QByteArray log = logOfNewFile(path, 4096);
+            QVERIFY(!log.isEmpty());
+            if (obok == QLatin1String("own log") || obok == QLatin1String("link -shm")) {
+                QVERIFY(putBytes(path + QStringLiteral("-wal"), log));
+            } else if (obok == QLatin1String("log of another page size")) {
+                neighbour = path + QStringLiteral("-wal");
+                QVERIFY(putBytes(neighbour, logOfNewFile(newPath(), 1024)));
+            } else if (obok == QLatin1String("link -wal")) {
+                neighbour = path + QStringLiteral("-wal");
+                QVERIFY(putBytes(path + QStringLiteral(".log"), log));
+                QVERIFY(QFile::link(path + QStringLiteral(".log"), neighbour));
+            } else if (obok.startsWith(QLatin1String("folder"))) {
+                neighbour = path + obok.section(u' ', 1);
+                QVERIFY(QDir().mkdir(neighbour));
+            }
+            if (obok == QLatin1String("link -shm")) {
+                neighbour = path + QStringLiteral("-shm");
+                QVERIFY(putBytes(path + QStringLiteral(".idx"), QByteArray(32768, '\0')));
+                QVERIFY(QFile::link(path + QStringLiteral(".idx"), neighbour));
+            }
+        } else if (obok.startsWith(QLatin1String("index"))) {
+            neighbour = path + QStringLiteral("-shm");
+            QVERIFY(putBytes(neighbour, QByteArray(32768, '\x18')));
+        }
+        const QByteArray file = QFile::exists(path) ? fileBytes(path) : QByteArray();
+        const QByteArray beside = QFileInfo(neighbour).isFile() ? fileBytes(neighbour) : QByteArray();
+        Database db;
+        QString message;
+        try {
+            db.open(path, noFile ? creating() : OpenOptions());
+            if (!noFile)
+                QCOMPARE(db.scalar(QStringLiteral("SELECT count(*) FROM w")).toLongLong(), qlonglong(1));
+        } catch (const DbError &e) {
+            QCOMPARE(e.number(), int(err::CannotOpen));
+            message = e.message();
+        }
+        db.close();
+        if (neighbour.isEmpty()) {
+            QVERIFY2(message.isEmpty(), qPrintable(message));
+            QVERIFY(QFileInfo::exists(path));
+            return;
+        }
+        QVERIFY2(message.contains(QFileInfo(neighbour).fileName()), qPrintable(message));
+        QCOMPARE(QFile::exists(path) ? fileBytes(path) : QByteArray(), file);
+        QVERIFY(QFileInfo(neighbour).exists() || QFileInfo(neighbour).isSymLink());
+        if (!beside.isEmpty())
+            QCOMPARE(fileBytes(neighbour), beside);
+    }
 
     // ---- transactions ----------------------------------------------------
 

@@ -35,8 +35,8 @@ public:
     // Makes the new file beside the target (same folder, a hidden name that
     // fits the file system however long the target's name). A target that
     // is a symbolic link stands for the file it names: that file is
-    // replaced, the link stays; a link to no file is refused (DowiazanieDoNiczego).
-    // A database file the user agreed to replace is replaced with what the
+    // replaced, the link stays; a link to no file is refused
+    // (DowiazanieDoNiczego). A database file the user agreed to replace is replaced with what the
     // engine keeps beside it: its log, the log's index and its journal go
     // once the new file stands; a log or journal that is not its own (a
     // link or a folder under such a name, another file's log) is refused
