@@ -7,6 +7,7 @@
 #include "platform/db/uselock.h"
 #include "platform/values/money.h"
 #include "fixtures/pamiec.h"
+#include "fixtures/plikbazy.h"
 #include "fixtures/przerwany.h"
 
 #include <QDir>
@@ -200,12 +201,6 @@ QByteArray logOfNewFile(const QString &path, int pageSize)
     return log;
 }
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 bool putBytes(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -289,8 +284,8 @@ private slots:
             neighbour = path + QStringLiteral("-shm");
             QVERIFY(putBytes(neighbour, QByteArray(32768, '\x18')));
         }
-        const QByteArray file = QFile::exists(path) ? fileBytes(path) : QByteArray();
-        const QByteArray beside = QFileInfo(neighbour).isFile() ? fileBytes(neighbour) : QByteArray();
+        const QByteArray file = QFile::exists(path) ? fixture::fileBytes(path) : QByteArray();
+        const QByteArray beside = QFileInfo(neighbour).isFile() ? fixture::fileBytes(neighbour) : QByteArray();
         Database db;
         QString message;
         try {
@@ -308,10 +303,10 @@ private slots:
             return;
         }
         QVERIFY2(message.contains(QFileInfo(neighbour).fileName()), qPrintable(message));
-        QCOMPARE(QFile::exists(path) ? fileBytes(path) : QByteArray(), file);
+        QCOMPARE(QFile::exists(path) ? fixture::fileBytes(path) : QByteArray(), file);
         QVERIFY(QFileInfo(neighbour).exists() || QFileInfo(neighbour).isSymLink());
         if (!beside.isEmpty())
-            QCOMPARE(fileBytes(neighbour), beside);
+            QCOMPARE(fixture::fileBytes(neighbour), beside);
     }
 
     // ---- transactions ----------------------------------------------------
