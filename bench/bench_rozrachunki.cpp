@@ -247,8 +247,9 @@ double zapytanie(int miesiac)
 }
 
 // The window opened and painted; closing it (which drops its list) is not
-// timed. The first opening takes fresh memory for the list; the counters
-// give it and the mean of the openings after it apart. Beside each opening
+// timed. The first opening of the process (the window's first making, fresh
+// memory for the list) counts as one of the openings a user makes; the
+// counters give it and the mean of the openings after it apart. Beside each opening
 // (not timed) the window's query alone, its floor, before the opening and
 // after it by turns: `zapytanie_ms` is its mean. The query runs once before
 // the first opening (not counted), so that both read the documents' pages
@@ -295,7 +296,7 @@ void BM_OknoWszystkie(benchmark::State &state)
 {
     okno(state, 0);
 }
-BENCHMARK(BM_OknoWszystkie)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_OknoWszystkie)->Unit(benchmark::kMillisecond)->Iterations(12);
 PELIKOR_GOAL("settlements window opened and painted, every period (100,000 documents)",
              (bench::realTime("BM_OknoWszystkie") < 300)
                  .floor("its query, in turns", bench::counter("BM_OknoWszystkie", "zapytanie_ms", "ms"), 1.5));
