@@ -49,8 +49,14 @@ std::optional<Usuwany> odczytaj(Database &db, qint32 indrba, const QString &nume
 
 // The part inside the transaction; a refusal is returned (the transaction
 // then rolls back), a failure thrown.
-std::optional<cash::Odmowa> usunWTransakcji(Database &db, qint32 indrba, const QString &numer)
+std::optional<cash::Odmowa> usunWTransakcji(Database &db, qint32 indrba, const QString &numer,
+                                            const core::KrokPracy &krok)
 {
+    const auto etap = [&](const QString &co) {
+        if (krok)
+            krok(co);
+    };
+    etap(QStringLiteral("usuwanie wyciągu"));
     platform::db::Transaction tx(db);
     const std::optional<Usuwany> u = odczytaj(db, indrba, numer);
     if (!u)
@@ -63,8 +69,9 @@ std::optional<cash::Odmowa> usunWTransakcji(Database &db, qint32 indrba, const Q
     ZaplatyRozliczen(db, RozliczeniaWyciagu(db, indrba, numer), zaplaty);
     db.execute(QStringLiteral("DELETE FROM bapoz WHERE Indrba = ? AND Numer = ?"), {indrba, numer});
     db.execute(QStringLiteral("DELETE FROM badok WHERE Indrba = ? AND Numer = ?"), {indrba, numer});
-    zaplaty.AktualizujZaplacono(db);
+    zaplaty.AktualizujZaplacono(db, krok);
 
+    etap(QStringLiteral("przeliczanie sald wyciągów"));
     if (przed) {
         LancuchWyciagow(db, indrba, przed->numer);
     } else if (const std::optional<WyciagSaldo> pierwszy = WyciagPierwszy(db, indrba)) {
@@ -81,7 +88,7 @@ std::optional<cash::Odmowa> usunWTransakcji(Database &db, qint32 indrba, const Q
 } // namespace
 
 void UsunWyciag(Database &db, const RejestrBanku &rejestr, const QString &numer, core::Rozmowa &rozmowa,
-                Wynik &wynik, const QString &tytulOkna)
+                Wynik &wynik, const QString &tytulOkna, const core::KrokPracy &krok)
 {
     wynik = Wynik{};
     auto odmow = [&](core::MessageBox::Icon ikona, const QString &tekst) {
@@ -122,7 +129,7 @@ void UsunWyciag(Database &db, const RejestrBanku &rejestr, const QString &numer,
     core::Klepsydra klepsydra;
     std::optional<cash::Odmowa> odmowa;
     try {
-        odmowa = usunWTransakcji(db, rejestr.id, numer);
+        odmowa = usunWTransakcji(db, rejestr.id, numer, krok);
     } catch (const cash::BladProcedury &e) {
         klepsydra.zwolnij();
         core::ErrorReport(e.blad(), e.procedura());

@@ -15,6 +15,7 @@
 // numbers a second question lets the user delete it.
 
 #include "bank/wyciag.h"
+#include "core/krokpracy.h"
 
 #include <QString>
 
@@ -58,9 +59,13 @@ struct UsuniecieWyciaguWynik {
 
 // Deletes statement `numer` of register `rejestr`. Messages and questions
 // go through `rozmowa`; a failure is reported under `tytulOkna` +
-// ":UsunClick" (or "PrzeliczWyciagi") after the roll-back.
+// ":UsunClick" (or "PrzeliczWyciagi") after the roll-back. `krok`, when
+// given, is called once the questions are answered and at each stage and
+// every core::kWierszeNaKrok documents whose paid amounts are written back
+// (the deletion is one transaction: it cannot stop halfway).
 void UsunWyciag(platform::db::Database &db, const RejestrBanku &rejestr, const QString &numer,
                 core::Rozmowa &rozmowa, UsuniecieWyciaguWynik &wynik,
-                const QString &tytulOkna = QStringLiteral("Dokumenty bankowe (wyciągi)"));
+                const QString &tytulOkna = QStringLiteral("Dokumenty bankowe (wyciągi)"),
+                const core::KrokPracy &krok = {});
 
 } // namespace bank

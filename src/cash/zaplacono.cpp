@@ -209,9 +209,15 @@ void ZmianaZaplat::przed(Database &db, const QVariant &rodzaj, const QVariant &r
     m_dokumenty.push_back(std::move(*z));
 }
 
-void ZmianaZaplat::AktualizujZaplacono(Database &db) const
+void ZmianaZaplat::AktualizujZaplacono(Database &db, const core::KrokPracy &krok) const
 {
+    const QString etap = QStringLiteral("zapisywanie zapłat rozliczonych dokumentów");
+    if (krok)
+        krok(etap);
+    qint64 zapisane = 0;
     for (const ZaplataDokumentu &d : m_dokumenty) {
+        if (krok && ++zapisane % core::kWierszeNaKrok == 0)
+            krok(etap);
         const Money po = powiazane(db, d);
         db.execute(QStringLiteral("UPDATE %1 SET Zaplacono = ?, datazap = ? WHERE %2 = ? AND Numer = ?")
                        .arg(d.tabela, d.kolumnaRejestru),

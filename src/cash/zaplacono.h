@@ -8,6 +8,7 @@
 // register, changed by, and is written back with the day of the change
 // (datazap).
 
+#include "core/krokpracy.h"
 #include "platform/values/money.h"
 
 #include <QSet>
@@ -90,7 +91,9 @@ std::optional<ZaplataDokumentu> Zaplata(platform::db::Database &db, const QVaria
 class ZmianaZaplat {
 public:
     void przed(platform::db::Database &db, const QVariant &rodzaj, const QVariant &rejestr, const QVariant &numer);
-    void AktualizujZaplacono(platform::db::Database &db) const;
+    // Writes the paid amounts back; `krok`, when given, is told the stage
+    // as it begins and every core::kWierszeNaKrok documents.
+    void AktualizujZaplacono(platform::db::Database &db, const core::KrokPracy &krok = {}) const;
 
 private:
     std::vector<ZaplataDokumentu> m_dokumenty;

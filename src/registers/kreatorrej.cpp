@@ -157,8 +157,12 @@ QString ListaBezRejestru(const QString &lista, qint32 id, bool zPrawem)
 }
 
 WynikKreatora UsunRejestr(Database &db, RodzajRejestru rodzaj, qint32 id, const QString &podpis,
-                          core::Rozmowa &ask)
+                          core::Rozmowa &ask, const core::KrokPracy &krok)
 {
+    const auto etap = [&](const QString &co) {
+        if (krok)
+            krok(co);
+    };
     const TabeleRejestru &t = tabeleRejestru(rodzaj);
     const QString zrodlo = podpis + QStringLiteral(":UsunRejestr");
     if (const core::Prawo prawo = PrawoUsunieciaRejestru(rodzaj, id); prawo != core::Prawo::Edycja) {
@@ -181,6 +185,7 @@ WynikKreatora UsunRejestr(Database &db, RodzajRejestru rodzaj, qint32 id, const 
     }
 
     try {
+        etap(QStringLiteral("odczyt rozliczeń"));
         Transaction tx(db);
         // The documents that the register's cash documents or statement
         // lines settle: their paid amounts are written back once these are
@@ -194,12 +199,19 @@ WynikKreatora UsunRejestr(Database &db, RodzajRejestru rodzaj, qint32 id, const 
                                               t.klucz),
                                      {id});
         cash::ZmianaZaplat zaplaty;
-        for (const QVariantList &r : rozliczone.rows())
+        qint64 odczytane = 0;
+        for (const QVariantList &r : rozliczone.rows()) {
+            if (++odczytane % core::kWierszeNaKrok == 0)
+                etap(QStringLiteral("odczyt rozliczeń"));
             zaplaty.przed(db, r.at(0), r.at(1), r.at(2));
-        for (const QString &tabela : TabeleDokumentowRejestru(rodzaj))
+        }
+        for (const QString &tabela : TabeleDokumentowRejestru(rodzaj)) {
+            etap(QStringLiteral("usuwanie dokumentów"));
             db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(tabela, t.klucz), {id});
+        }
         db.execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(t.rejestr, t.klucz), {id});
-        zaplaty.AktualizujZaplacono(db);
+        zaplaty.AktualizujZaplacono(db, krok);
+        etap(QStringLiteral("uprawnienia użytkowników"));
 
         // The register's traces among the named parameters: its items in
         // each user's rights and hidden-register lists, its start values.

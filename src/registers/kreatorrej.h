@@ -9,6 +9,7 @@
 // followed by ":Utwórz" or ":UsunRejestr", after the transaction was rolled
 // back.
 
+#include "core/krokpracy.h"
 #include "core/record.h"
 #include "core/uprawnienia.h"
 #include "platform/db/database.h"
@@ -77,8 +78,10 @@ QString ListaBezRejestru(const QString &lista, qint32 id, bool zPrawem);
 // transaction, in which the paid amount of every document that a deleted
 // cash document or statement line settled is written back. The user needs
 // PrawoUsunieciaRejestru; a register with documents of closed months is
-// deleted only after a second question.
+// deleted only after a second question. `krok`, when given, is called once
+// the questions are answered and at each stage and every
+// core::kWierszeNaKrok rows of the deletion (which cannot stop halfway).
 WynikKreatora UsunRejestr(platform::db::Database &db, RodzajRejestru rodzaj, qint32 id, const QString &podpis,
-                          core::Rozmowa &ask);
+                          core::Rozmowa &ask, const core::KrokPracy &krok = {});
 
 } // namespace registers

@@ -28,6 +28,7 @@
 // balance included). Reports that take new numbers are named in a message
 // before the repair is stored.
 
+#include "core/krokpracy.h"
 #include "platform/db/database.h"
 
 #include <QString>
@@ -88,7 +89,7 @@ extern const QString kPytanieNaprawa;
 // again at each stage and now and then within one; the caller holds the
 // user's input meanwhile (the window's long-work hold). The walk of the
 // documents' balances (cash::PrzeliczDokKasy) is one step.
-using KrokNaprawy = std::function<void(const QString &etap)>;
+using KrokNaprawy = core::KrokPracy;
 WynikNaprawy Napraw(platform::db::Database &db, const SpojnoscWynik &test, const SpojnoscOpcje &opcje,
                     core::Rozmowa &ask, const KrokNaprawy &krok = {});
 

@@ -57,7 +57,8 @@ QList<OkresZamkniecia> ZamMiesOkresy(Database &db, const GrupaRejestrow &grupa, 
     return lista;
 }
 
-bool ZamMiesZmien(Database &db, const GrupaRejestrow &grupa, int miesiac, int rok, bool zamknij, core::Rozmowa &ask)
+bool ZamMiesZmien(Database &db, const GrupaRejestrow &grupa, int miesiac, int rok, bool zamknij, core::Rozmowa &ask,
+                  const core::KrokPracy &krok)
 {
     const QString tytul = QString::fromLatin1(pelikor::kApplicationTitle);
     const QString zrodlo = QStringLiteral("Zamknięcie miesiąca:") + (zamknij ? QStringLiteral("Zamknij")
@@ -126,9 +127,13 @@ bool ZamMiesZmien(Database &db, const GrupaRejestrow &grupa, int miesiac, int ro
         return false;
     try {
         Transaction tx(db);
-        for (const QString &table : grupa.flagowane)
+        for (const QString &table : grupa.flagowane) {
+            if (krok)
+                krok(zamknij ? QStringLiteral("zamykanie miesiąca %1").arg(okres)
+                             : QStringLiteral("otwieranie miesiąca %1").arg(okres));
             db.execute(QStringLiteral("UPDATE %1 SET wskzam = ? WHERE Rok = ? And Miesiac = ?").arg(table),
                        {zamknij ? 1 : 0, rok, miesiac});
+        }
         tx.commit();
     } catch (...) {
         core::ErrorReport(zrodlo);

@@ -8,6 +8,7 @@
 // no document in the month keeps it open (registers::ZamknietyRejestr), and
 // closing the month again flags what was written there since.
 
+#include "core/krokpracy.h"
 #include "platform/db/database.h"
 
 #include <QList>
@@ -49,8 +50,9 @@ QList<OkresZamkniecia> ZamMiesOkresy(platform::db::Database &db, const GrupaReje
 // confirmation, then flags the month's rows of every table of the group and
 // records the closure, in one transaction. False when refused, not
 // confirmed or failed (reported under "Zamknięcie miesiąca:Zamknij" or
-// ":Otworz").
+// ":Otworz"). `krok`, when given, is called once confirmed and at each
+// table flagged (the change cannot stop halfway).
 bool ZamMiesZmien(platform::db::Database &db, const GrupaRejestrow &grupa, int miesiac, int rok, bool zamknij,
-                  core::Rozmowa &ask);
+                  core::Rozmowa &ask, const core::KrokPracy &krok = {});
 
 } // namespace registers

@@ -8,11 +8,14 @@
 #include "bank/forms/dokBADOK.h"
 #include "bank/forms/karBADOK.h"
 #include "bankokna.h"
+#include "fixtures/wejscie.h"
 #include "forms_common/grid/gridmodel.h"
+#include "forms_common/windows/dlugapraca.h"
 #include "platform/controls/woldate.h"
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
@@ -74,6 +77,7 @@ private slots:
     void bladnaDataFiltru();
     void sumy();
     void usuwanie();
+    void wejscieWTrakcieUsuwania();
     void usuniecieZdejmujeFiltr();
     void tylkoDoOdczytu();
     void rejestrOkresowy();
@@ -298,6 +302,45 @@ void TestKarBadok::usuwanie()
     QCOMPARE(numery(*w), (QStringList{"2", "1"}));
     QCOMPARE(w->BiezacyNumer(), QStringLiteral("2"));
     QCOMPARE(kolumna(w->dataBAPOZ(), 2), QStringList{"50,00"});
+    b.spojny();
+}
+
+// "Usuń" again, the close box and Esc given while the statement goes are
+// dropped: the deletion runs once (one question), the list stays open.
+void TestKarBadok::wejscieWTrakcieUsuwania()
+{
+    BankOkna b;
+    wyciagi(b);
+    for (const char *tabela : {"bapoz", "badok"})
+        b.db().execute(QStringLiteral("DELETE FROM %1 WHERE Numer = '4'").arg(QLatin1String(tabela)));
+    auto w = otworz();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->setBiezacyWiersz(0);   // statement 3, the last one
+    QSet<const forms_common::DlugaPraca *> prace;
+    int kroki = 0;
+    const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
+    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &praca) {
+        QCOMPARE(praca.opis(), QStringLiteral("Usuwanie wyciągu"));
+        prace << &praca;
+        if (++kroki == 1)
+            fixture::poEtapach(1, [&] {
+                fixture::kliknijOknem(w->cmdUsun);
+                fixture::zamknijOknem(w.get());
+                fixture::klawiszOknem(w.get(), Qt::Key_Escape);
+            });
+    };
+    b.rozmowa.tak = {true, true};
+    w->cmdUsun->click();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    // A step at each stage: the rows deleted, the paid amounts, the balances.
+    QVERIFY2(kroki >= 3, qPrintable(QString::number(kroki)));
+    QCOMPARE(prace.size(), 1);
+    QCOMPARE(b.rozmowa.pytania, QStringList{bank::PytanieUsunWyciag(QStringLiteral("3"))});
+    QVERIFY(w->isVisible());
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 2);
+    QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM bapoz WHERE Numer = '3'")), 0);
+    QCOMPARE(numery(*w), (QStringList{"2", "1"}));
     b.spojny();
 }
 

@@ -3,6 +3,8 @@
 // another letter case refused), handing a register to its parameters, and
 // deleting a register with everything it holds, or nothing.
 #include "core/parametrtest.h"
+#include "fixtures/wejscie.h"
+#include "forms_common/windows/dlugapraca.h"
 #include "registers/forms/kreRejBank.h"
 #include "registers/forms/kreRejKasa.h"
 #include "registers/forms/kreRejPbk.h"
@@ -19,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace registers;
@@ -90,6 +93,7 @@ private slots:
     void cancelWritesNothing();
     void modifyHandsOver();
     void deleteCash();
+    void inputDuringTheDeletion();
     void deleteAsks_data();
     void deleteAsks();
     void deleteRollsBack();
@@ -670,6 +674,44 @@ void TstKreatory::deleteCash()
     // The register lists and the current register are read again.
     QCOMPARE(k.odswiezone, QStringList{"swrka"});
     QCOMPARE(w->cmbRejestrUsun->findData(2), -1);
+}
+
+// Dalej again, the close box and Esc given while the register's rows go
+// are dropped: the deletion runs once, the wizard stays on its last page.
+void TstKreatory::inputDuringTheDeletion()
+{
+    RegFormsEnv f;
+    KontekstTest k;
+    dwieKasy(f);
+    auto w = otworz(f, RodzajRejestru::Kasa);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    usunDoSprawdzenia(w.get(), 2);
+    QSet<const forms_common::DlugaPraca *> prace;
+    int kroki = 0;
+    const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
+    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &praca) {
+        QCOMPARE(praca.opis(), QString("Usuwanie rejestru"));
+        prace << &praca;
+        if (++kroki == 1)
+            fixture::poEtapach(2, [&] {
+                fixture::kliknijOknem(w->cmdDalej);
+                fixture::zamknijOknem(w.get());
+                fixture::klawiszOknem(w.get(), Qt::Key_Escape);
+            });
+    };
+    w->cmdDalej_Click();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    // A step at each stage: the settlements read, each table, the rights.
+    QVERIFY2(kroki >= 4, qPrintable(QString::number(kroki)));
+    QCOMPARE(prace.size(), 1);
+    QVERIFY(w->isVisible());
+    QVERIFY(w->koniec());
+    QCOMPARE(f.ask.pytania.size(), 1);
+    QVERIFY(f.errors.shown.empty());
+    QCOMPARE(count(f, "SELECT count(*) FROM kadok WHERE Indrka = 2"), 0);
+    QCOMPARE(count(f, "SELECT count(*) FROM swrka"), 1);
+    QCOMPARE(count(f, "SELECT count(*) FROM kadok WHERE Indrka = 1"), 1);
 }
 
 void TstKreatory::deleteAsks_data()

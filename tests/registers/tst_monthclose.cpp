@@ -5,6 +5,8 @@
 #include "registers/forms/dlgZamMies.h"
 #include "cash/kasa.h"
 #include "cash/zapisdokumentu.h"
+#include "fixtures/wejscie.h"
+#include "forms_common/windows/dlugapraca.h"
 #include "numbering/numbering.h"
 #include "registersfixture.h"
 #include "regformsfixture.h"
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace registers;
@@ -86,6 +89,7 @@ class TstMonthClose : public QObject {
 private slots:
     void emptyGroup();
     void closeAndReopen();
+    void inputDuringTheClosing();
     void closedMonthWithoutDocuments();
     void partlyFlagged();
     void refusals_data();
@@ -152,6 +156,42 @@ void TstMonthClose::closeAndReopen()
     dlg->OkresyOdswiez();
     QCOMPARE(items(dlg->lstOtwMies), QStringList({"1.2024 - Styczeń 2024 [1]"}));
     QCOMPARE(items(dlg->lstZamMies), QStringList());
+}
+
+// "Zamknij" again, the close box and Esc given while the month's rows are
+// flagged are dropped: January closes once, February stays open.
+void TstMonthClose::inputDuringTheClosing()
+{
+    RegFormsEnv f;
+    auto &db = f.db();
+    Company c(db);
+    auto dlg = openDialog(f);
+    QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+    QSet<const forms_common::DlugaPraca *> prace;
+    int kroki = 0;
+    const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
+    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &praca) {
+        QCOMPARE(praca.opis(), QString("Zamknięcie miesiąca"));
+        prace << &praca;
+        if (++kroki == 1)
+            fixture::poEtapach(1, [&] {
+                fixture::kliknijOknem(dlg->cmdZamknij);
+                fixture::zamknijOknem(dlg.get());
+                fixture::klawiszOknem(dlg.get(), Qt::Key_Escape);
+            });
+    };
+    fixture::kliknijOknem(dlg->cmdZamknij);
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    // A step at each table flagged (documents, reports).
+    QVERIFY2(kroki >= 2, qPrintable(QString::number(kroki)));
+    QCOMPARE(prace.size(), 1);
+    QCOMPARE(f.ask.pytania.size(), 1);
+    QVERIFY(dlg->isVisible());
+    QCOMPARE(db.scalar("SELECT count(*) FROM kadok WHERE miesiac = 1 AND wskzam <> 0").toInt(), 3);
+    QCOMPARE(db.scalar("SELECT count(*) FROM karap WHERE miesiac = 1 AND wskzam <> 0").toInt(), 1);
+    QCOMPARE(db.scalar("SELECT count(*) FROM kadok WHERE miesiac = 2 AND wskzam <> 0").toInt(), 0);
+    QCOMPARE(items(dlg->lstOtwMies), QStringList({"2.2024 - Luty 2024 [1]"}));
 }
 
 void TstMonthClose::closedMonthWithoutDocuments()

@@ -145,16 +145,6 @@ QStringList raportyDokumentow(platform::db::Database &db, qint32 id)
     return out;
 }
 
-// Runs `wejscie` once the event loop has gone round `etapy` more times, as
-// the window system hands input over: read first, delivered later.
-void poEtapach(int etapy, const std::function<void()> &wejscie)
-{
-    if (etapy == 0)
-        return wejscie();
-    QMetaObject::invokeMethod(
-        qApp, [etapy, wejscie] { poEtapach(etapy - 1, wejscie); }, Qt::QueuedConnection);
-}
-
 // The cash register `id` current for a scope.
 struct Biezacy : fixture::Zalogowany {
     explicit Biezacy(qint32 id) { core::RejestrKasaId = id; }
@@ -767,7 +757,7 @@ void TstSpojnosc::inputDuringTheLastStretch()
             return;
         if (++testow == 1) {
             esc = true;
-            poEtapach(3, [&] {
+            fixture::poEtapach(3, [&] {
                 fixture::kliknijOknem(dlg.cmdSprawdz);
                 fixture::zamknijOknem(&glowne);
             });
@@ -821,7 +811,7 @@ void TstSpojnosc::inputDuringTheRepair()
         if (praca.opis() != QStringLiteral("Naprawa rejestru"))
             return;
         if (++kroki == 1)
-            poEtapach(2, [&] {
+            fixture::poEtapach(2, [&] {
                 fixture::kliknijOknem(dlg.cmdSprawdz);
                 fixture::kliknijOknem(dlg.cmdNapraw);
                 fixture::zamknijOknem(&dlg);

@@ -12,6 +12,7 @@
 #include "forms_common/grid/gridmodel.h"
 #include "forms_common/list/pasma.h"
 #include "forms_common/windows/bezodswiezania.h"
+#include "forms_common/windows/dlugapraca.h"
 #include "forms_common/windows/mainframe.h"
 #include "forms_common/windows/windowregistry.h"
 #include "forms_common/windows/windowservices.h"
@@ -301,7 +302,13 @@ void karBADOK::cmdUsun_Click()
         if (!rejestr)
             return;
         UsuniecieWyciaguWynik wynik;
-        UsunWyciag(model->database(), *rejestr, numer, core::KontekstOkien().rozmowa(), wynik, Caption());
+        {
+            // Input given while the statement goes is dropped (one
+            // transaction: it cannot stop halfway).
+            forms_common::PracaKrokami praca(QStringLiteral("Usuwanie wyciągu"));
+            UsunWyciag(model->database(), *rejestr, numer, core::KontekstOkien().rozmowa(), wynik, Caption(),
+                       praca.krok());
+        }
         if (wynik.ok()) {
             KarRefreshRow(QStringLiteral("Usun"), sasiedniNumer);
             forms_common::RozrachunkiRefresh();

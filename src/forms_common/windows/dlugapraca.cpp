@@ -257,4 +257,13 @@ bool DlugaPraca::eventFilter(QObject *watched, QEvent *event)
     }
 }
 
+core::KrokPracy PracaKrokami::krok()
+{
+    return [this](const QString &etap) {
+        if (!m_praca)
+            m_praca.emplace(m_opis, false);
+        m_praca->krok(0, 0, m_opis + QStringLiteral(": ") + etap + QStringLiteral("..."));
+    };
+}
+
 } // namespace forms_common

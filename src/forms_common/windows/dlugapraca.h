@@ -22,11 +22,14 @@
 //     for (...) if (!praca.krok(i, n, tekst)) return przerwano();
 //     praca.koniec(QStringLiteral("Eksport zakończony."));
 
+#include "core/krokpracy.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QPushButton;
 class QWidget;
@@ -101,6 +104,23 @@ private:
     QList<QPointer<QWidget>> m_wyjscia;
     QList<QPointer<QWidget>> m_przerwania;
     bool m_wyjscie = false;
+};
+
+// Work done by a rule routine that takes a core::KrokPracy and cannot stop
+// halfway (one transaction): the hold begins at the routine's first step,
+// so its questions are answered as usual, and lasts as long as this object.
+// Each step's status text is the work's description and its stage.
+//
+//     PracaKrokami praca(QStringLiteral("Usuwanie rejestru"));
+//     Usun(db, ..., praca.krok());
+class PracaKrokami {
+public:
+    explicit PracaKrokami(const QString &opis) : m_opis(opis) {}
+    core::KrokPracy krok();
+
+private:
+    QString m_opis;
+    std::optional<DlugaPraca> m_praca;
 };
 
 } // namespace forms_common

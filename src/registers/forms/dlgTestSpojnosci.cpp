@@ -160,13 +160,8 @@ void dlgTestSpojnosci::cmdNapraw_Click()
     // screen catches up at each of its steps.
     WynikNaprawy wynik = WynikNaprawy::Odmowa;
     {
-        std::optional<forms_common::DlugaPraca> praca;
-        const QString opis = QStringLiteral("Naprawa rejestru");
-        wynik = Napraw(m_db, m_test, opcje(), ask(), [&](const QString &etap) {
-            if (!praca)
-                praca.emplace(opis, false);
-            praca->krok(0, 0, opis + QStringLiteral(": ") + etap + QStringLiteral("..."));
-        });
+        forms_common::PracaKrokami praca(QStringLiteral("Naprawa rejestru"));
+        wynik = Napraw(m_db, m_test, opcje(), ask(), praca.krok());
     }
     if (wynik == WynikNaprawy::Odmowa)
         return;

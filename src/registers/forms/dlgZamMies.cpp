@@ -3,6 +3,7 @@
 #include "core/kontekst.h"
 #include "core/errorreport.h"
 #include "core/rozmowa.h"
+#include "forms_common/windows/dlugapraca.h"
 #include "registers/forms/dlgParRej.h"
 
 #include <QComboBox>
@@ -138,8 +139,13 @@ bool dlgZamMies::zmien(bool zamknij)
     const int r = zamknij ? zamknijRok : otworzRok;
     if (m == 0 || r == 0)
         return false;
-    if (!ZamMiesZmien(m_db, *g, m, r, zamknij, core::KontekstOkien().rozmowa()))
-        return false;
+    {
+        // Input given while the month's rows are flagged is dropped.
+        forms_common::PracaKrokami praca(zamknij ? QStringLiteral("Zamknięcie miesiąca")
+                                                 : QStringLiteral("Otwarcie miesiąca"));
+        if (!ZamMiesZmien(m_db, *g, m, r, zamknij, core::KontekstOkien().rozmowa(), praca.krok()))
+            return false;
+    }
     {
         core::Klepsydra busy;
         OkresyOdswiez();

@@ -7,6 +7,7 @@
 #include "core/uprawnienia.h"
 #include "forms_common/windows/windowmembers.h"
 #include "forms_common/polaformularza.h"
+#include "forms_common/windows/dlugapraca.h"
 #include "forms_common/windows/windowregistry.h"
 #include "numbering/numbering.h"
 #include "pelikor_version.h"
@@ -732,7 +733,10 @@ bool kreRej::Usun()
 {
     core::Klepsydra busy;
     const qint32 id = qint32(ComboWartosc(cmbRejestrUsun).toLongLong());
-    return UsunRejestr(m_db, m_rodzaj, id, windowTitle(), ask()) == WynikKreatora::Gotowe;
+    // Input given while the register's rows go is dropped (the deletion is
+    // one transaction: it cannot stop halfway).
+    forms_common::PracaKrokami praca(QStringLiteral("Usuwanie rejestru"));
+    return UsunRejestr(m_db, m_rodzaj, id, windowTitle(), ask(), praca.krok()) == WynikKreatora::Gotowe;
 }
 
 void kreRej::PoUtworzeniu(qint32 id)
