@@ -8,14 +8,12 @@
 #include "bank/forms/dokBADOK.h"
 #include "bank/forms/karBADOK.h"
 #include "bankokna.h"
-#include "fixtures/wejscie.h"
+#include "fixtures/wejsciewpracy.h"
 #include "forms_common/grid/gridmodel.h"
-#include "forms_common/windows/dlugapraca.h"
 #include "platform/controls/woldate.h"
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
@@ -316,26 +314,18 @@ void TestKarBadok::wejscieWTrakcieUsuwania()
     auto w = otworz();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->setBiezacyWiersz(0);   // statement 3, the last one
-    QSet<const forms_common::DlugaPraca *> prace;
-    int kroki = 0;
-    const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
-    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &praca) {
-        QCOMPARE(praca.opis(), QStringLiteral("Usuwanie wyciągu"));
-        prace << &praca;
-        if (++kroki == 1)
-            fixture::poEtapach(1, [&] {
-                fixture::kliknijOknem(w->cmdUsun);
-                fixture::zamknijOknem(w.get());
-                fixture::klawiszOknem(w.get(), Qt::Key_Escape);
-            });
-    };
+    fixture::WejscieWPracy wejscie(QStringLiteral("Usuwanie wyciągu"), 1, [&] {
+        fixture::kliknijOknem(w->cmdUsun);
+        fixture::zamknijOknem(w.get());
+        fixture::klawiszOknem(w.get(), Qt::Key_Escape);
+    });
     b.rozmowa.tak = {true, true};
     w->cmdUsun->click();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     // A step at each stage: the rows deleted, the paid amounts, the balances.
-    QVERIFY2(kroki >= 3, qPrintable(QString::number(kroki)));
-    QCOMPARE(prace.size(), 1);
+    QVERIFY2(wejscie.kroki >= 3, qPrintable(QString::number(wejscie.kroki)));
+    QCOMPARE(wejscie.prace.size(), 1);
     QCOMPARE(b.rozmowa.pytania, QStringList{bank::PytanieUsunWyciag(QStringLiteral("3"))});
     QVERIFY(w->isVisible());
     QCOMPARE(b.ile(QStringLiteral("SELECT count(*) FROM badok")), 2);

@@ -3,8 +3,7 @@
 // another letter case refused), handing a register to its parameters, and
 // deleting a register with everything it holds, or nothing.
 #include "core/parametrtest.h"
-#include "fixtures/wejscie.h"
-#include "forms_common/windows/dlugapraca.h"
+#include "fixtures/wejsciewpracy.h"
 #include "registers/forms/kreRejBank.h"
 #include "registers/forms/kreRejKasa.h"
 #include "registers/forms/kreRejPbk.h"
@@ -21,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QtTest>
 
 using namespace registers;
@@ -686,25 +684,17 @@ void TstKreatory::inputDuringTheDeletion()
     auto w = otworz(f, RodzajRejestru::Kasa);
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     usunDoSprawdzenia(w.get(), 2);
-    QSet<const forms_common::DlugaPraca *> prace;
-    int kroki = 0;
-    const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
-    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &praca) {
-        QCOMPARE(praca.opis(), QString("Usuwanie rejestru"));
-        prace << &praca;
-        if (++kroki == 1)
-            fixture::poEtapach(2, [&] {
-                fixture::kliknijOknem(w->cmdDalej);
-                fixture::zamknijOknem(w.get());
-                fixture::klawiszOknem(w.get(), Qt::Key_Escape);
-            });
-    };
+    fixture::WejscieWPracy wejscie(QStringLiteral("Usuwanie rejestru"), 2, [&] {
+        fixture::kliknijOknem(w->cmdDalej);
+        fixture::zamknijOknem(w.get());
+        fixture::klawiszOknem(w.get(), Qt::Key_Escape);
+    });
     w->cmdDalej_Click();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     // A step at each stage: the settlements read, each table, the rights.
-    QVERIFY2(kroki >= 4, qPrintable(QString::number(kroki)));
-    QCOMPARE(prace.size(), 1);
+    QVERIFY2(wejscie.kroki >= 4, qPrintable(QString::number(wejscie.kroki)));
+    QCOMPARE(wejscie.prace.size(), 1);
     QVERIFY(w->isVisible());
     QVERIFY(w->koniec());
     QCOMPARE(f.ask.pytania.size(), 1);

@@ -5,8 +5,7 @@
 #include "registers/forms/dlgZamMies.h"
 #include "cash/kasa.h"
 #include "cash/zapisdokumentu.h"
-#include "fixtures/wejscie.h"
-#include "forms_common/windows/dlugapraca.h"
+#include "fixtures/wejsciewpracy.h"
 #include "numbering/numbering.h"
 #include "registersfixture.h"
 #include "regformsfixture.h"
@@ -14,7 +13,6 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QtTest>
 
 using namespace registers;
@@ -167,25 +165,17 @@ void TstMonthClose::inputDuringTheClosing()
     Company c(db);
     auto dlg = openDialog(f);
     QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
-    QSet<const forms_common::DlugaPraca *> prace;
-    int kroki = 0;
-    const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
-    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &praca) {
-        QCOMPARE(praca.opis(), QString("Zamknięcie miesiąca"));
-        prace << &praca;
-        if (++kroki == 1)
-            fixture::poEtapach(1, [&] {
-                fixture::kliknijOknem(dlg->cmdZamknij);
-                fixture::zamknijOknem(dlg.get());
-                fixture::klawiszOknem(dlg.get(), Qt::Key_Escape);
-            });
-    };
+    fixture::WejscieWPracy wejscie(QStringLiteral("Zamknięcie miesiąca"), 1, [&] {
+        fixture::kliknijOknem(dlg->cmdZamknij);
+        fixture::zamknijOknem(dlg.get());
+        fixture::klawiszOknem(dlg.get(), Qt::Key_Escape);
+    });
     fixture::kliknijOknem(dlg->cmdZamknij);
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     // A step at each table flagged (documents, reports).
-    QVERIFY2(kroki >= 2, qPrintable(QString::number(kroki)));
-    QCOMPARE(prace.size(), 1);
+    QVERIFY2(wejscie.kroki >= 2, qPrintable(QString::number(wejscie.kroki)));
+    QCOMPARE(wejscie.prace.size(), 1);
     QCOMPARE(f.ask.pytania.size(), 1);
     QVERIFY(dlg->isVisible());
     QCOMPARE(db.scalar("SELECT count(*) FROM kadok WHERE miesiac = 1 AND wskzam <> 0").toInt(), 3);

@@ -5,7 +5,7 @@
 // between the test and the repair.
 #include "cash/kasa.h"
 #include "cash/zapisdokumentu.h"
-#include "fixtures/wejscie.h"
+#include "fixtures/wejsciewpracy.h"
 #include "fixtures/zalogowany.h"
 #include "forms_common/context/programcontext.h"
 #include "forms_common/windows/dlugapraca.h"
@@ -805,23 +805,17 @@ void TstSpojnosc::inputDuringTheRepair()
         if (dlg.txtOpis->toPlainText() == QStringLiteral("Sprawdzanie sald dokumentów..."))
             ++testow;
     });
-    int kroki = 0;
-    const auto porzadek = qScopeGuard([] { forms_common::DlugaPraca::KrokTestowy() = {}; });
-    forms_common::DlugaPraca::KrokTestowy() = [&](forms_common::DlugaPraca &praca) {
-        if (praca.opis() != QStringLiteral("Naprawa rejestru"))
-            return;
-        if (++kroki == 1)
-            fixture::poEtapach(2, [&] {
-                fixture::kliknijOknem(dlg.cmdSprawdz);
-                fixture::kliknijOknem(dlg.cmdNapraw);
-                fixture::zamknijOknem(&dlg);
-            });
-    };
+    fixture::WejscieWPracy wejscie(QStringLiteral("Naprawa rejestru"), 2, [&] {
+        fixture::kliknijOknem(dlg.cmdSprawdz);
+        fixture::kliknijOknem(dlg.cmdNapraw);
+        fixture::zamknijOknem(&dlg);
+    });
     dlg.cmdNapraw_Click();
     for (int i = 0; i < 5; ++i)
         QCoreApplication::processEvents();
     // A step at each stage: the documents' balances, the reports' sums.
-    QVERIFY2(kroki >= 2, qPrintable(QString::number(kroki)));
+    QVERIFY2(wejscie.kroki >= 2, qPrintable(QString::number(wejscie.kroki)));
+    QCOMPARE(wejscie.prace.size(), 1);
     QCOMPARE(testow, 1);
     QVERIFY(dlg.isVisible());
     QVERIFY(niezgodnosci(f.db(), 1).isEmpty());
