@@ -81,83 +81,6 @@ qint32 counterOfNumber(const QString &number)
     return *c;
 }
 
-// The period's rows of the register: the WHERE condition and its values.
-QString periodCondition(const QString &registerTable, bool monthly)
-{
-    return registerColumn(registerTable) + QStringLiteral(" = ? AND Rok = ?")
-        + (monthly ? QStringLiteral(" AND Miesiac = ?") : QString());
-}
-
-platform::db::Params periodParams(qint32 registerId, const QDate &date, bool monthly)
-{
-    platform::db::Params params{registerId, date.year()};
-    if (monthly)
-        params << date.month();
-    return params;
-}
-
-// Whether the leading number `a` is above `b` (both as Val gives them).
-bool aboveValue(const QVariant &a, const QVariant &b)
-{
-    if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double)
-        return a.toDouble() > b.toDouble();
-    return a.toLongLong() > b.toLongLong();
-}
-
-// The highest leading number of the period as a counter, 0 when the period
-// has no document. Each month is one probe: its first row in descending
-// order of Val(Numer), which the index on (register, year, month,
-// Val(Numer), Numer) gives without reading the month's other rows. A year
-// walks its months through the index (the next month present after the
-// last one probed), so every month the register holds counts, whatever its
-// value.
-qint32 lastCounterOfPeriod(Database &db, const QString &documentTable, const QString &registerTable,
-                           qint32 registerId, const QDate &date, bool monthly)
-{
-    const QString table = core::SqlName(documentTable);
-    const QString reg = registerColumn(registerTable);
-    auto probe = db.prepare(QStringLiteral("SELECT Val(Numer) FROM %1 WHERE %2 = ? AND Rok = ? AND Miesiac = ? "
-                                           "ORDER BY Val(Numer) DESC LIMIT 1").arg(table, reg));
-    probe.bindInt(1, registerId);
-    probe.bindInt(2, date.year());
-    QVariant top;
-    const auto probeMonth = [&](qint64 month) {
-        probe.reset();
-        probe.bindInt(3, month);
-        if (!probe.step())
-            return;
-        const QVariant v = probe.value(0);
-        if (!v.isNull() && (top.isNull() || aboveValue(v, top)))
-            top = v;
-    };
-    if (monthly) {
-        probeMonth(date.month());
-    } else {
-        auto next = db.prepare(QStringLiteral("SELECT min(Miesiac) FROM %1 WHERE %2 = ? AND Rok = ? AND Miesiac > ?")
-                                   .arg(table, reg));
-        next.bindInt(1, registerId);
-        next.bindInt(2, date.year());
-        qint64 month = std::numeric_limits<qint64>::min();
-        for (;;) {
-            next.reset();
-            next.bindInt(3, month);
-            if (!next.step())
-                break;
-            const QVariant m = next.value(0);
-            if (m.isNull())
-                break;
-            month = m.toLongLong();
-            probeMonth(month);
-        }
-    }
-    if (top.isNull())
-        return 0;
-    const std::optional<qint32> c = counterOf(top);
-    if (!c)
-        throw overflowError();
-    return *c;
-}
-
 QDate dateOf(const QVariant &v)
 {
     return v.isNull() ? QDate() : platform::fromIsoDate(v.toString());
@@ -174,29 +97,69 @@ qint64 idOf(const QVariant &registerId)
     return id;
 }
 
-// The last document of a period: its number and date, nullopt when the
-// period has none. Equal leading numbers are decided by the month and the
-// number, latest first, as in the document order.
+// The last document of a period by its number: the highest leading number
+// (Val(Numer)); of equal ones the latest month, then the highest number in
+// the document order. nullopt when the period has none. The date column is
+// read only when named.
 struct LastDoc {
+    QVariant value;   // Val(Numer), as the database gives it
     QString number;
     QDate date;
 };
 
+// Each month is one probe: its first row in the document order read
+// backwards, which the index on (register, year, month, Val(Numer), Numer)
+// gives without reading the month's other rows. Once a month has given a
+// document, a later month's probe asks only for a number at or above it, so
+// the database compares the numbers (whole ones and fractions alike, as max()
+// does) and the probe of a month below it ends at once. A year walks its
+// months through the index (the next month present after the last one
+// probed, as the database holds it), so every month the register holds
+// counts, whatever its value.
 std::optional<LastDoc> lastOfPeriod(Database &db, const QString &documentTable,
                                     const QString &registerTable, const QString &dateColumn,
                                     qint32 registerId, const QDate &date, bool monthly)
 {
-    // The highest leading number is found over the index alone; only the
-    // rows that carry it are read for their date.
-    const QString sql = QStringLiteral(
-        "SELECT Numer AS ost_numer, %1 AS ost_data FROM %2 WHERE %3 AND Val(Numer) = "
-        "(SELECT max(Val(Numer)) FROM %2 WHERE %3) ORDER BY Miesiac DESC, Numer DESC LIMIT 1")
-        .arg(core::SqlName(dateColumn), core::SqlName(documentTable), periodCondition(registerTable, monthly));
-    auto stmt = db.prepare(sql);
-    stmt.bindAll(periodParams(registerId, date, monthly) + periodParams(registerId, date, monthly));
-    if (!stmt.step())
-        return std::nullopt;
-    return LastDoc{stmt.value(0).toString(), dateOf(stmt.value(1))};
+    const QString table = core::SqlName(documentTable);
+    const QString reg = registerColumn(registerTable);
+    const QString probeSql = QStringLiteral(
+        "SELECT Val(Numer), Numer, %1 FROM %2 WHERE %3 = ? AND Rok = ? AND Miesiac = ?%4 "
+        "ORDER BY Val(Numer) DESC, Numer DESC LIMIT 1")
+        .arg(dateColumn.isEmpty() ? QStringLiteral("NULL") : core::SqlName(dateColumn), table, reg);
+    auto first = db.prepare(probeSql.arg(QString()));
+    auto atOrAbove = db.prepare(probeSql.arg(QStringLiteral(" AND Val(Numer) >= ?")));
+    std::optional<LastDoc> last;
+    const auto probeMonth = [&](const QVariant &month) {
+        auto &probe = last ? atOrAbove : first;
+        probe.reset();
+        probe.bindInt(1, registerId);
+        probe.bindInt(2, date.year());
+        probe.bind(3, month);
+        if (last)
+            probe.bind(4, last->value);
+        if (probe.step())
+            last = LastDoc{probe.value(0), probe.value(1).toString(), dateOf(probe.value(2))};
+    };
+    if (monthly) {
+        probeMonth(date.month());
+        return last;
+    }
+    auto next = db.prepare(QStringLiteral("SELECT min(Miesiac) FROM %1 WHERE %2 = ? AND Rok = ? AND Miesiac > ?")
+                               .arg(table, reg));
+    next.bindInt(1, registerId);
+    next.bindInt(2, date.year());
+    QVariant month = std::numeric_limits<qint64>::min();
+    for (;;) {
+        next.reset();
+        next.bind(3, month);
+        if (!next.step())
+            break;
+        month = next.value(0);
+        if (month.isNull())
+            break;
+        probeMonth(month);
+    }
+    return last;
 }
 
 QString label(const char *procedure, const QString &documentTable, const QString &registerTable,
@@ -338,8 +301,15 @@ QString NumerNastepny(Database &db, const QString &documentTable, const QString 
         core::SqlName(dateColumn);   // the number alone decides; the date column is not read
         if (!date.isValid())
             return QStringLiteral("?");
-        qint32 n = lastCounterOfPeriod(db, documentTable, registerTable, registerId, date,
-                                       numbering.NumMiesieczna);
+        const std::optional<LastDoc> last = lastOfPeriod(db, documentTable, registerTable, QString(), registerId,
+                                                         date, numbering.NumMiesieczna);
+        qint32 n = 0;
+        if (last) {
+            const std::optional<qint32> c = counterOf(last->value);
+            if (!c)
+                return QStringLiteral("?");
+            n = *c;
+        }
 
         auto exists = db.prepare(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND Numer = ? LIMIT 1")
                                      .arg(core::SqlName(documentTable), registerColumn(registerTable)));

@@ -1142,7 +1142,7 @@ void TstBazomir::revisionUpgradeAddsIndexesKeepsData()
     Database &db = env.db();
     const QStringList added{"ix_kadok_Indrka_rok_miesiac_ValNumer_Numer", "ix_kadok_Indrka_Wn_Ma",
                             "ix_bapbk_Indrpb_rok_miesiac_Rodzaj", "ix_bapbk_Indrpb_Rodzaj",
-                            "ix_bapbk_Indrpb_KonNazwa"};
+                            "ix_bapbk_Indrpb_KonNazwa", "ix_bapbk_Indrpb_rok_miesiac_ValNumer_Numer"};
     for (const QString &ix : added)
         db.execute("DROP INDEX " + ix);
     db.execute("PRAGMA user_version = 1");
@@ -1181,6 +1181,11 @@ void TstBazomir::revisionUpgradeAddsIndexesKeepsData()
                               "ORDER BY Val(Numer) DESC LIMIT 1");
     QVERIFY2(next.contains("ix_kadok_Indrka_rok_miesiac_ValNumer_Numer") && !next.contains("TEMP B-TREE"),
              qPrintable(next));
+    const QString transfer = plan("SELECT Val(Numer), Numer, Data FROM bapbk WHERE Indrpb = ? AND Rok = 2024 "
+                                  "AND Miesiac = 3 AND Val(Numer) >= 5 ORDER BY Val(Numer) DESC, Numer DESC LIMIT 1");
+    QVERIFY2(transfer.contains("ix_bapbk_Indrpb_rok_miesiac_ValNumer_Numer (Indrpb=? AND rok=? AND miesiac=? AND <expr>>?)")
+                 && !transfer.contains("TEMP B-TREE"),
+             qPrintable(transfer));
 
     // A current file is left alone.
     env.close();

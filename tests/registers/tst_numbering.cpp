@@ -5,6 +5,7 @@
 #include "core/rozmowatest.h"
 #include "fixtures/testenv.h"
 #include "platform/db/functions.h"
+#include "platform/values/dates.h"
 #include "numbering/numbering.h"
 #include "registersfixture.h"
 
@@ -32,6 +33,43 @@ void addDocs(platform::db::Database &db, qint32 reg, const QStringList &docs)
         const QStringList parts = d.split(u'@');
         addCashDoc(db, reg, parts[0], QDate::fromString(parts[1], Qt::ISODate), 10000);
     }
+}
+
+// The numbering tables a case runs over: the cash documents, and the
+// transfers given the same register settings and the same numbers.
+struct Tables {
+    const char *documents;
+    const char *registers;
+};
+const Tables kCash{"kadok", "swrka"};
+const Tables kTransfers{"bapbk", "swrpb"};
+
+// A transfer register with the settings of the cash register `cashReg`,
+// holding a transfer for each of its documents (number, date, period).
+qint32 copyToTransfers(platform::db::Database &db, qint32 cashReg)
+{
+    db.execute("INSERT INTO swrpb (nazwa, NumAuto, NumEdycja, NumMiesieczna, NumSzablon) "
+               "SELECT nazwa, NumAuto, NumEdycja, NumMiesieczna, NumSzablon FROM swrka WHERE Indrka = ?",
+               {cashReg});
+    const qint32 reg = qint32(db.lastInsertId());
+    db.execute("INSERT INTO bapbk (Indrpb, Numer, Data, miesiac, rok, Rodzaj, Kwota, Indoso, Datazap) "
+               "SELECT ?, Numer, Data, miesiac, rok, 'Standard', 10000, 'AD', Datazap FROM kadok WHERE Indrka = ?",
+               {reg, cashReg});
+    return reg;
+}
+
+// The period's rows of a register as one aggregate reads them: the reference
+// the month probes are held to.
+QString periodSql(const Tables &t, bool monthly)
+{
+    return QStringLiteral("FROM %1 WHERE ind%2 = ? AND rok = ?%3")
+        .arg(QLatin1String(t.documents), QLatin1String(t.registers).mid(2),
+             monthly ? QStringLiteral(" AND miesiac = ?") : QString());
+}
+
+platform::db::Params periodParams(qint32 reg, const QDate &date, bool monthly)
+{
+    return monthly ? platform::db::Params{reg, date.year(), date.month()} : platform::db::Params{reg, date.year()};
 }
 
 } // namespace
@@ -342,24 +380,19 @@ void TstNumbering::numerNastepny_data()
         << QDate(2024, 2, 1) << "42/2024";
 }
 
-// The next number as it was read before the period's index existed: the
-// highest Val(Numer) of the period in one aggregate, then the first
-// composed number the register does not hold.
-QString nextNumberByAggregate(platform::db::Database &db, qint32 reg, const QDate &date)
+// The next number read plainly: the highest Val(Numer) of the period in one
+// aggregate, then the first composed number the register does not hold.
+QString nextNumberByAggregate(platform::db::Database &db, const Tables &t, qint32 reg, const QDate &date)
 {
     NumeracjaRejestru numbering;
-    if (!NumerSzablonOdczyt(db, QStringLiteral("swrka"), reg, numbering))
+    if (!NumerSzablonOdczyt(db, QLatin1String(t.registers), reg, numbering))
         return QStringLiteral("?");
     if (!numbering.NumAuto)
         return QString();
     if (!date.isValid())
         return QStringLiteral("?");
-    const QVariant top = db.scalar(
-        numbering.NumMiesieczna
-            ? QStringLiteral("SELECT max(Val(Numer)) FROM kadok WHERE Indrka = ? AND rok = ? AND miesiac = ?")
-            : QStringLiteral("SELECT max(Val(Numer)) FROM kadok WHERE Indrka = ? AND rok = ?"),
-        numbering.NumMiesieczna ? platform::db::Params{reg, date.year(), date.month()}
-                                : platform::db::Params{reg, date.year()});
+    const bool monthly = numbering.NumMiesieczna;
+    const QVariant top = db.scalar("SELECT max(Val(Numer)) " + periodSql(t, monthly), periodParams(reg, date, monthly));
     double d = top.isNull() ? 0 : std::nearbyint(top.toDouble());
     if (!std::isfinite(d) || d >= double(std::numeric_limits<qint32>::max()) || d < double(std::numeric_limits<qint32>::min()))
         return QStringLiteral("?");
@@ -367,7 +400,9 @@ QString nextNumberByAggregate(platform::db::Database &db, qint32 reg, const QDat
         const QString candidate = NumberUtworz(n, date, numbering.NumSzablon);
         if (candidate.contains(QLatin1Char('?')))
             return QStringLiteral("?");
-        if (db.scalar(QStringLiteral("SELECT count(*) FROM kadok WHERE Indrka = ? AND Numer = ?"), {reg, candidate})
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE ind%2 = ? AND Numer = ?")
+                          .arg(QLatin1String(t.documents), QLatin1String(t.registers).mid(2)),
+                      {reg, candidate})
                 .toInt() == 0)
             return candidate;
     }
@@ -382,19 +417,21 @@ void TstNumbering::numerNastepny()
     QFETCH(QDate, date);
     QFETCH(QString, next);
     ReportRecorder notes;
-    const qint32 reg = addCashRegister(db(), numberTemplate, monthly, automatic);
-    addDocs(db(), reg, docs);
+    const qint32 cash = addCashRegister(db(), numberTemplate, monthly, automatic);
+    addDocs(db(), cash, docs);
     // Another register's documents never count.
-    const qint32 other = addCashRegister(db(), numberTemplate, monthly, automatic);
-    addDocs(db(), other, {QStringLiteral("50/03/24@2024-03-01"), QStringLiteral("1/03/24@2024-03-02"),
-                          QStringLiteral("10/03/24@2024-03-03"), QStringLiteral("2/03@2024-03-03")});
+    const qint32 otherCash = addCashRegister(db(), numberTemplate, monthly, automatic);
+    addDocs(db(), otherCash, {QStringLiteral("50/03/24@2024-03-01"), QStringLiteral("1/03/24@2024-03-02"),
+                              QStringLiteral("10/03/24@2024-03-03"), QStringLiteral("2/03@2024-03-03")});
+    const qint32 transfers = copyToTransfers(db(), cash);
+    copyToTransfers(db(), otherCash);
 
-    QCOMPARE(NumerNastepny(db(), QStringLiteral("kadok"), QStringLiteral("swrka"), QStringLiteral("data"), reg, date),
-             next);
+    for (const auto &[t, reg] : {std::pair{kCash, cash}, std::pair{kTransfers, transfers}}) {
+        QCOMPARE(NumerNastepny(db(), t.documents, t.registers, QStringLiteral("data"), reg, date), next);
+        // The month probes give what one aggregate over the period gives.
+        QCOMPARE(nextNumberByAggregate(db(), t, reg, date), next);
+    }
     QVERIFY(notes.errors.isEmpty() && notes.warnings.isEmpty());
-    // The month probes give what one aggregate over the period gives.
-    QCOMPARE(nextNumberByAggregate(db(), reg, date), next);
-    notes.clear();
 }
 
 void TstNumbering::numerNastepnyOtherTables()
@@ -448,6 +485,59 @@ void TstNumbering::numerOstatni_data()
     QTest::newRow("recomposed with the template") << QStringLiteral("Numer/Rok[4]") << false << docs << QDate(2024, 1, 1) << "10/2024" << 10 << QDate(2024, 3, 10);
     QTest::newRow("typed number") << md2 << false << QStringList{"15a/03/24@2024-03-02", "A99@2024-03-03"}
                                   << QDate(2024, 3, 1) << "15/03/24" << 15 << QDate(2024, 3, 2);
+    // Equal leading numbers: the latest month, then the highest number.
+    QTest::newRow("equal in two months: the later") << md2 << false
+        << QStringList{"7/01/24@2024-01-10", "7/03/24@2024-03-01", "7/02/24@2024-02-05", "6/04/24@2024-04-01"}
+        << QDate(2024, 6, 1) << "7/03/24" << 7 << QDate(2024, 3, 1);
+    QTest::newRow("equal in a month: the highest number") << md2 << true
+        << QStringList{"7/03/24@2024-03-05", "7b/03/24@2024-03-01", "7a/03/24@2024-03-09", "2/03/24@2024-03-20"}
+        << QDate(2024, 3, 1) << "7/03/24" << 7 << QDate(2024, 3, 1);
+    QTest::newRow("a fraction equal to a whole number, later") << md2 << false
+        << QStringList{"4/02/24@2024-02-01", "4.0/03/24@2024-03-01", "3/05/24@2024-05-01"}
+        << QDate(2024, 6, 1) << "4/03/24" << 4 << QDate(2024, 3, 1);
+    QTest::newRow("a whole number equal to a fraction, later") << md2 << false
+        << QStringList{"4.0/02/24@2024-02-01", "4/03/24@2024-03-01", "3/05/24@2024-05-01"}
+        << QDate(2024, 6, 1) << "4/03/24" << 4 << QDate(2024, 3, 1);
+    QTest::newRow("a fraction above a whole number") << md2 << false
+        << QStringList{"3/03/24@2024-03-01", "3.4/04/24@2024-04-02", "3/05/24@2024-05-01", "2.9e0@2024-06-01"}
+        << QDate(2024, 7, 1) << "3/04/24" << 3 << QDate(2024, 4, 2);
+    QTest::newRow("the highest in the first month") << QStringLiteral("Numer/Rok[4]") << false
+        << QStringList{"900/2024@2024-01-02", "12/2024@2024-02-01", "0013/2024@2024-11-30", "1e2@2024-12-01"}
+        << QDate(2024, 12, 31) << "900/2024" << 900 << QDate(2024, 1, 2);
+    QTest::newRow("no leading number: counter 0, the highest number") << md2 << false
+        << QStringList{"KP@2024-03-01", "A99@2024-03-02", "-@2024-02-01"}
+        << QDate(2024, 5, 1) << "0/03/24" << 0 << QDate(2024, 3, 1);
+    QTest::newRow("below zero") << md2 << false << QStringList{"-5/03/24@2024-03-01", "-7/04/24@2024-04-01"}
+                                << QDate(2024, 5, 1) << "-5/03/24" << -5 << QDate(2024, 3, 1);
+    QTest::newRow("year boundary: the new year alone") << md2 << false
+        << QStringList{"30/12/24@2024-12-31", "2/01/25@2025-01-01", "1/01/25@2025-01-02"}
+        << QDate(2025, 1, 15) << "2/01/25" << 2 << QDate(2025, 1, 1);
+    QTest::newRow("year boundary: the old year alone") << md2 << false
+        << QStringList{"30/12/24@2024-12-31", "2/01/25@2025-01-01", "31/01/25@2025-01-02"}
+        << QDate(2024, 12, 31) << "30/12/24" << 30 << QDate(2024, 12, 31);
+    QTest::newRow("monthly: December, not January after it") << md2 << true
+        << QStringList{"3/12/24@2024-12-31", "9/01/25@2025-01-01"}
+        << QDate(2024, 12, 1) << "3/12/24" << 3 << QDate(2024, 12, 31);
+}
+
+// The last document of the period read plainly, by one aggregate over the
+// period, as "number|counter|date".
+QString lastByAggregate(platform::db::Database &db, const Tables &t, qint32 reg, const QDate &date)
+{
+    NumeracjaRejestru numbering;
+    NumerSzablonOdczyt(db, QLatin1String(t.registers), reg, numbering);
+    const bool monthly = numbering.NumMiesieczna;
+    const QString period = periodSql(t, monthly);
+    const platform::db::RecordSet rs = db.snapshot(
+        "SELECT Numer, Data " + period + " AND Val(Numer) = (SELECT max(Val(Numer)) " + period
+            + ") ORDER BY Miesiac DESC, Numer DESC LIMIT 1",
+        periodParams(reg, date, monthly) + periodParams(reg, date, monthly));
+    if (rs.isEmpty())
+        return NumberUtworz(0, date, numbering.NumSzablon) + "|0|" + emptyRegisterDate().toString(Qt::ISODate);
+    const QDate last = platform::fromIsoDate(rs.text(QStringLiteral("Data")));
+    const qint32 counter = *leadingCounter(rs.text(QStringLiteral("Numer")));
+    return NumberUtworz(counter, last, numbering.NumSzablon) + u'|' + QString::number(counter) + u'|'
+        + last.toString(Qt::ISODate);
 }
 
 void TstNumbering::numerOstatni()
@@ -460,15 +550,26 @@ void TstNumbering::numerOstatni()
     QFETCH(int, counter);
     QFETCH(QDate, lastDate);
     ReportRecorder notes;
-    const qint32 reg = addCashRegister(db(), numberTemplate, monthly);
-    addDocs(db(), reg, docs);
-    qint32 c = -1;
-    QDate d;
-    RozmowaTest ask;
-    QCOMPARE(NumerOstatni(db(), "kadok", "swrka", "data", reg, date, c, d, ask), number);
-    QCOMPARE(c, counter);
-    QCOMPARE(d, lastDate);
-    QVERIFY(notes.errors.isEmpty() && notes.warnings.isEmpty() && ask.shown.empty());
+    const qint32 cash = addCashRegister(db(), numberTemplate, monthly);
+    addDocs(db(), cash, docs);
+    const qint32 other = addCashRegister(db(), numberTemplate, monthly);
+    addDocs(db(), other, {QStringLiteral("950/03/24@2024-03-01"), QStringLiteral("990/01/25@2025-01-01")});
+    const qint32 transfers = copyToTransfers(db(), cash);
+    copyToTransfers(db(), other);
+
+    for (const auto &[t, reg] : {std::pair{kCash, cash}, std::pair{kTransfers, transfers}}) {
+        qint32 c = -1;
+        QDate d;
+        RozmowaTest ask;
+        QCOMPARE(NumerOstatni(db(), t.documents, t.registers, "data", reg, date, c, d, ask), number);
+        QCOMPARE(c, counter);
+        QCOMPARE(d, lastDate);
+        QVERIFY(ask.shown.empty());
+        // The month probes give what one aggregate over the period gives.
+        QCOMPARE(lastByAggregate(db(), t, reg, date),
+                 number + u'|' + QString::number(counter) + u'|' + lastDate.toString(Qt::ISODate));
+    }
+    QVERIFY(notes.errors.isEmpty() && notes.warnings.isEmpty());
 }
 
 void TstNumbering::numerOstatniFailures()

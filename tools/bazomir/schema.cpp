@@ -442,6 +442,9 @@ std::vector<TableDef> buildSchema()
         opt("ZNumer", 20),
         yesno("wskzam"),
     }, {{"Indrpb", "rok", "miesiac", "Numer"}, {"rok", "miesiac"},
+        // The transfers of a month in the document order: the next number
+        // and the last one of a period are a probe per month.
+        {"Indrpb", "rok", "miesiac", "Val(Numer)", "Numer"},
         // The transfer list (a month) and the picker (a whole register)
         // open in the order of the kind and read their first page without
         // sorting every row; the payee filter counts over the names' index,

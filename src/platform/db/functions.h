@@ -19,7 +19,8 @@ inline constexpr const char *kCollation = "PLCI";
 //   1  the PLCI order compares texts in NFC, foreign accents with their base
 //   2  indexes on Val(Numer) (the next number, the document order)
 //   3  indexes of the transfer lists (bapbk by kind and by payee name)
-inline constexpr int kCollationRevision = 3;
+//   4  the transfers' index on Val(Numer) (their next and last number)
+inline constexpr int kCollationRevision = 4;
 // The revision in which the PLCI order last changed: indexes on text columns
 // of an older database are rebuilt.
 inline constexpr int kPlciRevision = 1;
