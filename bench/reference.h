@@ -32,9 +32,9 @@ namespace bench {
 // development machine, an AMD EPYC virtual machine), in milliseconds: the
 // least it took there beside other work.
 inline constexpr double kReferenceMachineMs = 11.0;
-// The disk reference there, in milliseconds: the least one synced commit
-// took beside other work.
-inline constexpr double kDiskReferenceMachineMs = 1.5;
+// The disk reference there, in milliseconds: about the least one synced
+// commit took beside other work (a median of five: 1.1-1.3 ms at load 5).
+inline constexpr double kDiskReferenceMachineMs = 1.2;
 // The counter of a benchmark that measured the disk's reference in turns.
 inline constexpr const char *kDiskCounter = "disk_ref_ms";
 
