@@ -903,9 +903,11 @@ void TstKonserwacja::aFileReadIsWeighedWithWhatStandsBesideIt_data()
     for (const QString &haslo : {QString(), QStringLiteral("tajne")}) {
         const QByteArray kind = haslo.isEmpty() ? "plain" : "encrypted";
         for (const char *droga : {"open", "open read-only", "handy list", "log put beside the open company",
-                                  "compaction", "backup", "restore"}) {
+                                  "compaction", "backup", "restore", "repair", "password change",
+                                  "page-size change"}) {
             for (const char *obok : {"-wal", ""}) {
-                if (QByteArray(droga) == "log put beside the open company" && !*obok)
+                if ((QByteArray(droga) == "log put beside the open company" && !*obok)
+                    || (QByteArray(droga) == "page-size change" && haslo.isEmpty()))
                     continue;
                 QTest::newRow(kind + ", " + droga + ", " + (*obok ? QByteArray("another file's ") + obok : "nothing beside"))
                     << haslo << QString::fromLatin1(droga) << QString::fromLatin1(obok);
@@ -915,7 +917,8 @@ void TstKonserwacja::aFileReadIsWeighedWithWhatStandsBesideIt_data()
 }
 
 // Every file the program reads (the company at an ordinary open, the
-// source of a compaction or a backup, the copy a restore is given) is
+// source of a compaction or a backup, the copy a restore is given, the
+// company a repair, a password change or a page-size change rewrites) is
 // weighed with what stands beside its name before the engine reads it:
 // another file's write-ahead log there (its writer killed, its own file
 // moved away) would be played into the file and removed. The step is
@@ -948,6 +951,9 @@ void TstKonserwacja::aFileReadIsWeighedWithWhatStandsBesideIt()
         otwarta.open(p.path(), o);
         QCOMPARE(otwarta.scalar(QStringLiteral("SELECT count(*) FROM swgko")).toLongLong(), wierszy);
     }
+    // A repair begins from the company the program has open.
+    if (droga == QLatin1String("repair"))
+        QVERIFY(p.polacz());
     if (!obok.isEmpty()) {
         QFile f(czytany + obok);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -990,6 +996,22 @@ void TstKonserwacja::aFileReadIsWeighedWithWhatStandsBesideIt()
     } else if (droga == QLatin1String("backup")) {
         BaseToArchiw(p.path(), haslo, true, ask);
         zrobione = ask.zawiera(QStringLiteral("została wykonana poprawnie"));
+    } else if (droga == QLatin1String("repair")) {
+        BaseReapir(p.path(), ask);
+        zrobione = ask.zawiera(QStringLiteral("zakończyła się sukcesem"));
+    } else if (droga == QLatin1String("password change") || droga == QLatin1String("page-size change")) {
+        const QString inne = QStringLiteral("inne");
+        try {
+            if (droga == QLatin1String("page-size change")) {
+                zrobione = platform::db::convertPageSize(p.path(), haslo, 1024) == 1024;
+            } else {
+                platform::db::changePassword(p.path(), haslo, inne);
+                platform::db::changePassword(p.path(), inne, haslo);
+                zrobione = true;
+            }
+        } catch (const platform::db::DbError &e) {
+            blad = e.message();
+        }
     } else {
         QVERIFY(p.polacz());
         ask.wybor = kopia;

@@ -1,6 +1,7 @@
 #include "platform/db/copyproof.h"
 
 #include "platform/db/mappedread.h"
+#include "platform/db/neighbours.h"
 #include "platform/db/pagecipher.h"
 #include "platform/db/pagekeys.h"
 
@@ -232,14 +233,6 @@ private:
     Finding m_first;
 };
 
-quint32 bigEndian(const unsigned char *at, int bytes)
-{
-    quint32 v = 0;
-    for (int i = 0; i < bytes; ++i)
-        v = (v << 8) | at[i];
-    return v;
-}
-
 // The keys of the encrypted file `file` as the engine makes them: the
 // password and the salt the file begins with. Derived on a thread of their
 // own (tens of milliseconds) while the caller copies the file.
@@ -387,8 +380,8 @@ PageCopy::PageCopy(Database &source, TempCopy &copy, const QString &password)
         if (readAt(copy.descriptor(), reinterpret_cast<char *>(first.data()), pageSize, 0) != pageSize)
             throw verificationFailed(QStringLiteral("strona 1 kopii różni się od pliku bazy danych"));
         const bool opened = keys->openPage(first.data(), first.data(), pageSize, 1);
-        const bool sound = opened && std::memcmp(first.data(), "SQLite format 3\0", 16) == 0
-                           && int(bigEndian(first.data() + 16, 2)) == pageSize && first[20] == kCipherReserve;
+        const bool sound = opened && fileHeader(first.data(), pageSize).pageSize() == pageSize
+                           && first[20] == kCipherReserve;
         OPENSSL_cleanse(first.data(), first.size());
         if (!sound)
             throw verificationFailed(QStringLiteral("strona 1 pliku bazy danych jest uszkodzona"));

@@ -1,6 +1,7 @@
 #include "platform/db/database.h"
 #include "platform/db/errormap.h"
 #include "platform/db/mappedread.h"
+#include "platform/db/neighbours.h"
 #include "platform/db/pagememory.h"
 #include "platform/db/pagecipher.h"
 #include "platform/db/threadtraces.h"
@@ -175,9 +176,8 @@ namespace {
 // `password` on one of the page sizes (the first that does). Nothing when
 // no such page can be read. Used to tell why an open failed.
 struct FirstPage {
-    QByteArray bytes;      // the plain page (its first 100 bytes at least)
+    FileHeader header;     // the plain header (an encrypted file's in the clear)
     int pageSize = 0;      // an encrypted file's page size; 0 for a plain file
-    qint64 fileSize = 0;
 };
 
 std::optional<FirstPage> readFirstPage(const QString &path, const QString &password, const std::vector<int> &pageSizes)
@@ -186,19 +186,15 @@ std::optional<FirstPage> readFirstPage(const QString &path, const QString &passw
     if (file.open(QFile::encodeName(path).constData()) != 0)
         return std::nullopt;
     FirstPage first;
-    first.fileSize = file.size();
-    QByteArray head(100, '\0');
-    if (first.fileSize < 100 || file.read(head.data(), 100, 0) != 100)
+    first.header = fileHeader(file.handle());
+    if (first.header.length < FileHeader::kSize)
         return std::nullopt;
-    if (head.startsWith(QByteArray("SQLite format 3\0", 16))) {
-        first.bytes = head;
+    if (first.header.plain())
         return first;
-    }
     if (password.isEmpty())
         return std::nullopt;
     QByteArray pass = password.toUtf8();
-    const PageKeys keys(std::string_view(pass.constData(), std::size_t(pass.size())),
-                        reinterpret_cast<const unsigned char *>(head.constData()));
+    const PageKeys keys(std::string_view(pass.constData(), std::size_t(pass.size())), first.header.bytes);
     wipe(pass);
     for (const int pageSize : pageSizes) {
         if (!keys.valid() || !isCipherPageSize(pageSize))
@@ -206,7 +202,7 @@ std::optional<FirstPage> readFirstPage(const QString &path, const QString &passw
         QByteArray page(pageSize, '\0');
         auto *bytes = reinterpret_cast<unsigned char *>(page.data());
         if (file.read(bytes, pageSize, 0) == pageSize && keys.openPage(bytes, bytes, pageSize, 1)) {
-            first.bytes = page.left(100);
+            first.header = fileHeader(bytes, pageSize, first.header.fileSize);
             first.pageSize = pageSize;
             OPENSSL_cleanse(bytes, std::size_t(pageSize));
             return first;
@@ -216,30 +212,10 @@ std::optional<FirstPage> readFirstPage(const QString &path, const QString &passw
     return std::nullopt;
 }
 
-quint32 headerWord(const QByteArray &header, int at)
-{
-    return (quint32(quint8(header[at])) << 24) | (quint32(quint8(header[at + 1])) << 16)
-           | (quint32(quint8(header[at + 2])) << 8) | quint32(quint8(header[at + 3]));
-}
-
-// The pages a file's first page says it holds, when the header keeps that
-// count (the writer that changed the file last kept it up to date); 0 when
-// it does not tell.
-qint64 statedPageCount(const QByteArray &header)
-{
-    return headerWord(header, 24) == headerWord(header, 92) ? qint64(headerWord(header, 28)) : 0;
-}
-
-int statedPageSize(const QByteArray &header)
-{
-    const int raw = (quint8(header[16]) << 8) | quint8(header[17]);
-    return raw == 1 ? 65536 : raw;
-}
-
 // A file whose first page asks for a write-ahead log (file format 2).
-bool usesWriteAheadLog(const QByteArray &header)
+bool usesWriteAheadLog(const FileHeader &header)
 {
-    return header[18] == 2 || header[19] == 2;
+    return header.bytes[18] == 2 || header.bytes[19] == 2;
 }
 
 // The password of an encrypted file is held only masked by random bytes.
@@ -470,7 +446,7 @@ FileKind lookAtFile(const QFileInfo &info, const QString &path, const QString &s
         QByteArray head(4096, Qt::Uninitialized);
         head.truncate(std::max<qint64>(0, file.read(head.data(), head.size(), 0)));
         const qint64 size = file.size();
-        const bool plainHeader = head.startsWith(QByteArray("SQLite format 3\0", 16));
+        const bool plainHeader = fileHeader(head.constData(), head.size(), size).plain();
         // Beside a file whose first bytes are no plain header (a torn
         // write may have taken it; an empty file may be one whose creation
         // was cut short), a hot journal tells what the file is.
@@ -698,13 +674,14 @@ DbError diagnose(const OpenFailure &f, sqlite3 *db, int rc)
         ? std::nullopt
         : readFirstPage(f.path, f.options.password, allSizes);
     if (first) {
-        const int pageSize = first->pageSize ? first->pageSize : statedPageSize(first->bytes);
-        const qint64 stated = statedPageCount(first->bytes);
-        const bool cut = pageSize > 0
-                         && (first->fileSize % pageSize != 0 || (stated > 0 && stated > first->fileSize / pageSize));
+        const int pageSize = first->pageSize ? first->pageSize : first->header.pageSize();
+        const qint64 stated = first->header.statedPageCount();
+        const qint64 fileSize = first->header.fileSize;
+        const bool cut =
+            pageSize > 0 && (fileSize % pageSize != 0 || (stated > 0 && stated > fileSize / pageSize));
         if (cut && (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT))
             return cutShortError(f.shown, detail, ext, keptJournalShown(db, f.path));
-        if (first->pageSize && usesWriteAheadLog(first->bytes))
+        if (first->pageSize && usesWriteAheadLog(first->header))
             return DbError(err::CannotOpen,
                            QStringLiteral("Baza danych „%1” jest zaszyfrowana i zapisana w trybie WAL (z osobnym "
                                           "plikiem dziennika „-wal”), którego program nie używa dla baz "

@@ -46,6 +46,11 @@ int FileHeader::pageSize() const
     return plain() && length >= 18 ? plainPageSize(bytes) : 0;
 }
 
+std::uint32_t FileHeader::statedPageCount() const
+{
+    return plain() && length >= kSize && get32be(bytes + 24) == get32be(bytes + 92) ? get32be(bytes + 28) : 0;
+}
+
 FileHeader fileHeader(const char *path)
 {
     FileHeader h;
@@ -68,6 +73,16 @@ FileHeader fileHeader(sqlite3_file *file)
     const int n = int(std::min<sqlite3_int64>(size, FileHeader::kSize));
     if (n > 0 && file->pMethods->xRead(file, h.bytes, n, 0) == SQLITE_OK)
         h.length = n;
+    return h;
+}
+
+FileHeader fileHeader(const void *bytes, long long length, long long fileSize)
+{
+    FileHeader h;
+    h.fileSize = fileSize;
+    h.length = int(std::clamp<long long>(length, 0, FileHeader::kSize));
+    if (h.length > 0)
+        std::memcpy(h.bytes, bytes, std::size_t(h.length));
     return h;
 }
 

@@ -25,12 +25,14 @@
 #include <sqlite3.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform::db {
 
 // The first bytes of a database file as they stand: the one reader of a
-// file's header for every weighing of it.
+// file's header, for every weighing and every look at one (an encrypted
+// file's page 1 once it is opened reads as a plain header too).
 struct FileHeader {
     static constexpr int kSize = 100;
     unsigned char bytes[kSize] = {};
@@ -43,6 +45,10 @@ struct FileHeader {
     bool keepsLog() const;
     // A plain database's page size (0: none read).
     int pageSize() const;
+    // The number of pages a plain header states where it holds (its change
+    // counter and the version field's counter agree: the writer that
+    // changed the file last kept it up to date); 0 when it does not tell.
+    std::uint32_t statedPageCount() const;
 };
 
 // Read through the engine's own file layer (a connection of this process
@@ -50,6 +56,9 @@ struct FileHeader {
 FileHeader fileHeader(const char *path);
 // Read through an engine's handle of the file (the layer below a shim).
 FileHeader fileHeader(sqlite3_file *file);
+// Of the first `length` bytes of a file already read into `bytes` (a page
+// 1 in the clear, a look at a file's first bytes); `fileSize` the file's.
+FileHeader fileHeader(const void *bytes, long long length, long long fileSize = -1);
 
 // The write-ahead log whose first bytes are `log` (`length` of them read;
 // `logSize` the log's size) is one the file of header `file` keeps.

@@ -257,8 +257,7 @@ int mainRead(sqlite3_file *f, void *buffer, int amount, sqlite3_int64 offset)
 // size, with the reserve the cipher needs.
 bool headerFits(const unsigned char *page, int pageSize)
 {
-    const int stated = (page[16] << 8) | (page[17] << 16);
-    return stated == pageSize && page[20] == kCipherReserve;
+    return plainPageSize(page) == pageSize && page[20] == kCipherReserve;
 }
 
 int mainWrite(sqlite3_file *f, const void *buffer, int amount, sqlite3_int64 offset)

@@ -1,6 +1,7 @@
 #include "platform/db/pagekeys.h"
 
 #include "platform/db/ciphercontexts.h"
+#include "platform/db/engineformat.h"
 
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
@@ -18,8 +19,6 @@ constexpr int kMacSize = kCipherMacSize;
 constexpr int kIvAt = kCipherReserve;              // from the page's end
 constexpr int kMacAt = kCipherReserve - kBlockSize;
 constexpr int kPadAt = kMacAt - kMacSize;
-constexpr unsigned char kHeaderText[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f',
-                                           'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
 bool pageFits(int pageSize, std::uint32_t pageNumber)
 {
@@ -107,7 +106,7 @@ bool PageKeys::openPage(const unsigned char *stored, unsigned char *out, int pag
             std::memcpy(out + pageSize - kCipherReserve, stored + pageSize - kCipherReserve, kCipherReserve);
         std::memcpy(out + from, plain.data(), std::size_t(size));
         if (pageNumber == 1)
-            std::memcpy(out, kHeaderText, kCipherSaltSize);
+            std::memcpy(out, kPlainHeader, kCipherSaltSize);
     }
     OPENSSL_cleanse(plain.data(), std::size_t(size));
     return ok;

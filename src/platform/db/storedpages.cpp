@@ -1,6 +1,8 @@
 #include "platform/db/storedpages.h"
 
+#include "platform/db/engineformat.h"
 #include "platform/db/mappedread.h"
+#include "platform/db/neighbours.h"
 #include "platform/db/pagecipher.h"
 #include "platform/db/pagekeys.h"
 
@@ -36,16 +38,15 @@ StoredPages::~StoredPages() = default;
 
 bool StoredPages::open(const QString &path, const QString &password, int cipherPageSize)
 {
-    static const QByteArray magic = QByteArrayLiteral("SQLite format 3\0");
     m_keys.reset();
     m_reachedFrom.clear();
     m_file = std::make_unique<EngineFile>();
     if (m_file->open(QFile::encodeName(path).constData()) != 0)
         return false;
-    QByteArray header(100, '\0');
-    if (m_file->read(header.data(), 100, 0) != 100)
+    FileHeader header = fileHeader(m_file->handle());
+    if (header.length < FileHeader::kSize)
         return false;
-    if (!header.startsWith(magic)) {
+    if (!header.plain()) {
         // An encrypted file: its first bytes are the salt of its keys, and
         // its page size is the one whose first page passes its check.
         if (password.isEmpty())
@@ -53,7 +54,7 @@ bool StoredPages::open(const QString &path, const QString &password, int cipherP
         // The password in the clear only until its keys are made.
         QByteArray utf8 = password.toUtf8();
         auto keys = std::make_unique<PageKeys>(std::string_view(utf8.constData(), std::size_t(utf8.size())),
-                                               reinterpret_cast<const unsigned char *>(header.constData()));
+                                               header.bytes);
         OPENSSL_cleanse(utf8.data(), std::size_t(utf8.size()));
         if (!keys->valid())
             return false;
@@ -64,10 +65,12 @@ bool StoredPages::open(const QString &path, const QString &password, int cipherP
             QByteArray first(size, '\0');
             if (m_file->read(first.data(), size, 0) != size)
                 continue;
-            if (keys->openPage(reinterpret_cast<const unsigned char *>(first.constData()),
-                               reinterpret_cast<unsigned char *>(first.data()), size, 1)
-                && first.startsWith(magic) && (be16(first, 16) == size)) {
-                header = first.left(100);
+            if (!keys->openPage(reinterpret_cast<const unsigned char *>(first.constData()),
+                                reinterpret_cast<unsigned char *>(first.data()), size, 1))
+                continue;
+            const FileHeader clear = fileHeader(first.constData(), size);
+            if (clear.pageSize() == size) {
+                header = clear;
                 opened = true;
                 break;
             }
@@ -76,11 +79,10 @@ bool StoredPages::open(const QString &path, const QString &password, int cipherP
             return false;
         m_keys = std::move(keys);
     }
-    const int raw = be16(header, 16);
-    const int size = raw == 1 ? 65536 : raw;
+    const int size = header.pageSize();
     if (size < 512 || size > 65536 || (size & (size - 1)) != 0)
         return false;
-    const int reserve = quint8(header[20]);
+    const int reserve = header.bytes[20];
     if (size - reserve < 480)
         return false;
     m_pageSize = size;
@@ -89,13 +91,12 @@ bool StoredPages::open(const QString &path, const QString &password, int cipherP
     if (bytes < 0)
         return false;
     m_present = bytes / size;
-    // The header's count holds when the version it was written by is the
-    // one that changed the file last; older writers left it behind.
-    const quint32 counted = be32(header, 28);
-    m_pageCount = counted != 0 && be32(header, 24) == be32(header, 92) ? qint64(counted) : m_present;
-    m_freeTrunk = be32(header, 32);
-    m_autoVacuum = be32(header, 52) != 0;
-    m_encoding = int(be32(header, 56));
+    // The header's count where it holds; older writers left it behind.
+    const quint32 counted = header.statedPageCount();
+    m_pageCount = counted != 0 ? qint64(counted) : m_present;
+    m_freeTrunk = get32be(header.bytes + 32);
+    m_autoVacuum = get32be(header.bytes + 52) != 0;
+    m_encoding = int(get32be(header.bytes + 56));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/files/zapispliku.h"
 
 #include "platform/db/maintenance_shared.h"
+#include "platform/db/neighbours.h"
 #include "platform/db/uselock.h"
 
 #include <QDir>
@@ -169,7 +170,7 @@ CelZapisu RodzajCelu(const QString &path)
     const ssize_t n = ::pread(fd, strona.data(), size_t(strona.size()), 0);
     ::close(fd);
     strona.truncate(n < 0 ? 0 : qsizetype(n));
-    if (strona.startsWith(QByteArray("SQLite format 3\0", 16)))
+    if (platform::db::fileHeader(strona.constData(), strona.size()).plain())
         return CelZapisu::Baza;
     return ksztaltBazySzyfrowanej(qint64(st.st_size), strona) ? CelZapisu::Baza : CelZapisu::Plik;
 }

@@ -1,6 +1,7 @@
 #include "platform/db/repair/headerlies.h"
 
 #include "platform/db/mappedread.h"
+#include "platform/db/neighbours.h"
 #include "platform/db/storedpages.h"
 
 #include <QFile>
@@ -98,11 +99,11 @@ HeaderLies readHeaderLies(const QString &path)
     QByteArray first(int(std::clamp<qint64>(bytes, 0, 65536)), '\0');
     if (f.read(first.data(), first.size(), 0) != first.size())
         return lies;
-    if (first.size() < 100 || !first.startsWith(QByteArrayLiteral("SQLite format 3\0")))
+    const FileHeader header = fileHeader(first.constData(), first.size(), bytes);
+    if (header.length < FileHeader::kSize || !header.plain())
         return lies;
-    const int raw = int(be(first, 16, 2));
-    const int said = raw == 1 ? 65536 : raw;
-    const int reserve = quint8(first[20]);
+    const int said = header.pageSize();
+    const int reserve = header.bytes[20];
     int size = said;
     if (!firstPageFits(first, said, reserve)) {
         for (int candidate = 512; candidate <= 65536; candidate *= 2)
@@ -114,8 +115,8 @@ HeaderLies readHeaderLies(const QString &path)
             }
     }
     const qint64 present = bytes / size;
-    const quint32 counted = be(first, 28, 4);
-    if (counted != 0 && be(first, 24, 4) == be(first, 92, 4) && qint64(counted) > present * 64 + 262144) {
+    const quint32 counted = header.statedPageCount();
+    if (counted != 0 && qint64(counted) > present * 64 + 262144) {
         lies.pageCount = present;
         lies.headerPageCount = counted;
     }
