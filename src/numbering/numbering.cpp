@@ -448,13 +448,20 @@ bool ZamknietyRejestr(Database &db, const QString &documentTable, const QString 
     if (registerId.isNull())
         return true;
     try {
-        // Null when the register has no document in the month (open); else
-        // whether one of them is closed.
+        // Whether one of the month's documents carries a flag other than 0
+        // (a month without documents is open). A flag other than 0 is one
+        // above it or one below it: each is a range of the index on
+        // (register, year, month, wskzam) of the cash documents and the
+        // transfers, so an open month is two probes, not a read of its
+        // documents (a month of bank statements holds a few).
+        const QString flagged = QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? AND rok = ? AND miesiac = ? AND wskzam %3 0")
+                                    .arg(core::SqlName(documentTable), registerColumn(registerTable));
+        const qint64 id = idOf(registerId);
         const QVariant closed = db.scalar(
-            QStringLiteral("SELECT max(wskzam <> 0) FROM %1 WHERE %2 = ? AND miesiac = ? AND rok = ?")
-                .arg(core::SqlName(documentTable), registerColumn(registerTable)),
-            {idOf(registerId), month, year});
-        return !closed.isNull() && closed.toLongLong() != 0;
+            QStringLiteral("SELECT EXISTS (%1) OR EXISTS (%2)")
+                .arg(flagged.arg(QStringLiteral(">")), flagged.arg(QStringLiteral("<"))),
+            {id, year, month, id, year, month});
+        return closed.toLongLong() != 0;
     } catch (const DbError &e) {
         reportError(QStringLiteral("ZamknietyRejestr:") + documentTable, e);
         return true;

@@ -1142,7 +1142,8 @@ void TstBazomir::revisionUpgradeAddsIndexesKeepsData()
     Database &db = env.db();
     const QStringList added{"ix_kadok_Indrka_rok_miesiac_ValNumer_Numer", "ix_kadok_Indrka_Wn_Ma",
                             "ix_bapbk_Indrpb_rok_miesiac_Rodzaj", "ix_bapbk_Indrpb_Rodzaj",
-                            "ix_bapbk_Indrpb_KonNazwa", "ix_bapbk_Indrpb_rok_miesiac_ValNumer_Numer"};
+                            "ix_bapbk_Indrpb_KonNazwa", "ix_bapbk_Indrpb_rok_miesiac_ValNumer_Numer",
+                            "ix_kadok_Indrka_rok_miesiac_wskzam", "ix_bapbk_Indrpb_rok_miesiac_wskzam"};
     for (const QString &ix : added)
         db.execute("DROP INDEX " + ix);
     db.execute("PRAGMA user_version = 1");
@@ -1186,6 +1187,14 @@ void TstBazomir::revisionUpgradeAddsIndexesKeepsData()
     QVERIFY2(transfer.contains("ix_bapbk_Indrpb_rok_miesiac_ValNumer_Numer (Indrpb=? AND rok=? AND miesiac=? AND <expr>>?)")
                  && !transfer.contains("TEMP B-TREE"),
              qPrintable(transfer));
+    for (const QString &table : {QStringLiteral("kadok"), QStringLiteral("bapbk")}) {
+        const QString reg = table == QLatin1String("kadok") ? QStringLiteral("Indrka") : QStringLiteral("Indrpb");
+        const QString closed = plan(QStringLiteral("SELECT EXISTS (SELECT 1 FROM %1 WHERE %2 = ? AND rok = 2024 AND "
+                                                   "miesiac = 3 AND wskzam > 0)").arg(table, reg));
+        QVERIFY2(closed.contains(QStringLiteral("COVERING INDEX ix_%1_%2_rok_miesiac_wskzam (%2=? AND rok=? AND "
+                                                "miesiac=? AND wskzam>?)").arg(table, reg)),
+                 qPrintable(closed));
+    }
 
     // A current file is left alone.
     env.close();

@@ -45,15 +45,17 @@ const Tables kCash{"kadok", "swrka"};
 const Tables kTransfers{"bapbk", "swrpb"};
 
 // A transfer register with the settings of the cash register `cashReg`,
-// holding a transfer for each of its documents (number, date, period).
+// holding a transfer for each of its documents (number, date, period,
+// closed flag).
 qint32 copyToTransfers(platform::db::Database &db, qint32 cashReg)
 {
     db.execute("INSERT INTO swrpb (nazwa, NumAuto, NumEdycja, NumMiesieczna, NumSzablon) "
                "SELECT nazwa, NumAuto, NumEdycja, NumMiesieczna, NumSzablon FROM swrka WHERE Indrka = ?",
                {cashReg});
     const qint32 reg = qint32(db.lastInsertId());
-    db.execute("INSERT INTO bapbk (Indrpb, Numer, Data, miesiac, rok, Rodzaj, Kwota, Indoso, Datazap) "
-               "SELECT ?, Numer, Data, miesiac, rok, 'Standard', 10000, 'AD', Datazap FROM kadok WHERE Indrka = ?",
+    db.execute("INSERT INTO bapbk (Indrpb, Numer, Data, miesiac, rok, Rodzaj, Kwota, Indoso, Datazap, wskzam) "
+               "SELECT ?, Numer, Data, miesiac, rok, 'Standard', 10000, 'AD', Datazap, wskzam FROM kadok "
+               "WHERE Indrka = ?",
                {reg, cashReg});
     return reg;
 }
@@ -96,6 +98,7 @@ private slots:
     void numerNastepnyOtherTables();
     void numerOstatni_data();
     void numerOstatni();
+    void monthsAsStored();
     void numerOstatniFailures();
     void numerOstatniKartoteki();
     void numerKlucz_data();
@@ -572,6 +575,30 @@ void TstNumbering::numerOstatni()
     QVERIFY(notes.errors.isEmpty() && notes.warnings.isEmpty());
 }
 
+// A year's months are walked as the file holds them: a month stored as a
+// fraction or as 0 (a damaged or foreign file) counts like any other, and
+// the walk ends.
+void TstNumbering::monthsAsStored()
+{
+    ReportRecorder notes;
+    const qint32 cash = addCashRegister(db(), QStringLiteral("Numer/Rok[4]"));
+    addDocs(db(), cash, {"5/2024@2024-03-01", "9/2024@2024-03-02", "7/2024@2024-04-01", "2/2024@2024-05-01"});
+    db().execute("UPDATE kadok SET miesiac = 3.5 WHERE Indrka = ? AND Numer = '9/2024'", {cash});
+    db().execute("UPDATE kadok SET miesiac = 0 WHERE Indrka = ? AND Numer = '2/2024'", {cash});
+    const qint32 transfers = copyToTransfers(db(), cash);
+    const QDate day(2024, 6, 1);
+    for (const auto &[t, reg] : {std::pair{kCash, cash}, std::pair{kTransfers, transfers}}) {
+        QCOMPARE(NumerNastepny(db(), t.documents, t.registers, "data", reg, day), QStringLiteral("10/2024"));
+        qint32 c = -1;
+        QDate d;
+        RozmowaTest ask;
+        QCOMPARE(NumerOstatni(db(), t.documents, t.registers, "data", reg, day, c, d, ask), QStringLiteral("9/2024"));
+        QCOMPARE(d, QDate(2024, 3, 2));
+        QCOMPARE(lastByAggregate(db(), t, reg, day), QStringLiteral("9/2024|9|2024-03-02"));
+    }
+    QVERIFY(notes.errors.isEmpty());
+}
+
 void TstNumbering::numerOstatniFailures()
 {
     ReportRecorder notes;
@@ -691,15 +718,32 @@ void TstNumbering::zamknietyRejestr()
     addCashDoc(db(), reg, "3", QDate(2024, 2, 1), 100, {}, 0, 0, false);     // February: partly
     addCashDoc(db(), reg, "4", QDate(2024, 2, 2), 100, {}, 0, 0, true);
     addCashDoc(db(), reg, "5", QDate(2024, 3, 1), 100, {}, 0, 0, false);     // March: open
+    addCashDoc(db(), reg, "6", QDate(2024, 3, 2), 100, {}, 0, 0, false);
+    addCashDoc(db(), reg, "7", QDate(2024, 12, 31), 100, {}, 0, 0, true);    // December closed, January open
+    addCashDoc(db(), reg, "8", QDate(2025, 1, 1), 100, {}, 0, 0, false);
     addCashDoc(db(), other, "1", QDate(2024, 4, 1), 100, {}, 0, 0, true);   // April: closed elsewhere
+    const qint32 regTransfers = copyToTransfers(db(), reg);
+    const qint32 otherTransfers = copyToTransfers(db(), other);
 
-    struct Case { QVariant id; int month; int year; bool closed; } cases[] = {
-        {reg, 1, 2024, true}, {reg, 2, 2024, true}, {reg, 3, 2024, false}, {reg, 4, 2024, false},
-        {reg, 1, 2023, false}, {other, 4, 2024, true}, {QVariant(), 3, 2024, true},
+    struct Case { bool own; int month; int year; bool closed; } cases[] = {
+        {true, 1, 2024, true}, {true, 2, 2024, true}, {true, 3, 2024, false}, {true, 4, 2024, false},
+        {true, 1, 2023, false}, {true, 12, 2024, true}, {true, 1, 2025, false}, {false, 4, 2024, true},
+        {false, 3, 2024, false},
     };
-    for (const Case &c : cases)
-        QVERIFY2(ZamknietyRejestr(db(), "kadok", "swrka", c.id, c.month, c.year) == c.closed,
-                 qPrintable(QStringLiteral("%1 %2/%3").arg(c.id.toString()).arg(c.month).arg(c.year)));
+    for (const auto &[t, ids] : {std::pair{kCash, std::pair{reg, other}},
+                                 std::pair{kTransfers, std::pair{regTransfers, otherTransfers}}}) {
+        for (const Case &c : cases) {
+            const qint32 id = c.own ? ids.first : ids.second;
+            const QString what = QStringLiteral("%1 %2 %3/%4").arg(t.documents).arg(id).arg(c.month).arg(c.year);
+            QVERIFY2(ZamknietyRejestr(db(), t.documents, t.registers, id, c.month, c.year) == c.closed,
+                     qPrintable(what));
+            // The probes answer as one aggregate over the month's documents.
+            const QVariant any = db().scalar("SELECT max(wskzam <> 0) " + periodSql(t, true),
+                                             periodParams(id, QDate(c.year, c.month, 1), true));
+            QVERIFY2((!any.isNull() && any.toInt() != 0) == c.closed, qPrintable(what));
+        }
+        QVERIFY(ZamknietyRejestr(db(), t.documents, t.registers, QVariant(), 3, 2024));
+    }
     QVERIFY(notes.errors.isEmpty());
 
     // A failure counts the month as closed.

@@ -340,7 +340,10 @@ std::vector<TableDef> buildSchema()
         {"Indrka", "rok", "miesiac", "Val(Numer)", "Numer"},
         // The sum row of a whole register reads the amounts from the index
         // alone, not from every row of the table.
-        {"Indrka", "Wn", "Ma"}}));
+        {"Indrka", "Wn", "Ma"},
+        // Whether a month of a register is closed is a probe, not a read of
+        // the month's documents.
+        {"Indrka", "rok", "miesiac", "wskzam"}}));
     s.push_back(table("karap", {"Indrka", "Numer"}, {
         num("Indrka", CT::Long, Req),
         text("Numer", 20, Req, NoAzl),
@@ -445,6 +448,8 @@ std::vector<TableDef> buildSchema()
         // The transfers of a month in the document order: the next number
         // and the last one of a period are a probe per month.
         {"Indrpb", "rok", "miesiac", "Val(Numer)", "Numer"},
+        // Whether a month of a register is closed is a probe.
+        {"Indrpb", "rok", "miesiac", "wskzam"},
         // The transfer list (a month) and the picker (a whole register)
         // open in the order of the kind and read their first page without
         // sorting every row; the payee filter counts over the names' index,

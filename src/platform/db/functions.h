@@ -20,7 +20,8 @@ inline constexpr const char *kCollation = "PLCI";
 //   2  indexes on Val(Numer) (the next number, the document order)
 //   3  indexes of the transfer lists (bapbk by kind and by payee name)
 //   4  the transfers' index on Val(Numer) (their next and last number)
-inline constexpr int kCollationRevision = 4;
+//   5  indexes of the closed-month check (kadok and bapbk by wskzam)
+inline constexpr int kCollationRevision = 5;
 // The revision in which the PLCI order last changed: indexes on text columns
 // of an older database are rebuilt.
 inline constexpr int kPlciRevision = 1;
