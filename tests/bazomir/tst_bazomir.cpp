@@ -1647,11 +1647,15 @@ void TstBazomir::noCompanyIsMadeBesideAnotherFilesLog_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<QString>("beside");
+    QTest::addColumn<bool>("update");
     for (const char *password : {"", "tajne"})
         for (const char *beside : {"-wal", "-journal", ""})
             QTest::newRow(QByteArray(*password ? "encrypted, " : "plain, ")
                           + (*beside ? QByteArray("another file's ") + beside : "nothing beside"))
-                << QString::fromLatin1(password) << QString::fromLatin1(beside);
+                << QString::fromLatin1(password) << QString::fromLatin1(beside) << false;
+    for (const char *beside : {"-wal", "-journal", ""})
+        QTest::newRow("structure update, " + (*beside ? QByteArray("another file's ") + beside : "nothing beside"))
+            << QString() << QString::fromLatin1(beside) << true;
 }
 
 // A new company takes its name only while nothing of another file stands
@@ -1659,15 +1663,22 @@ void TstBazomir::noCompanyIsMadeBesideAnotherFilesLog_data()
 // be played into it at its first open (or rolled back over it by the next
 // writer). The wizard refuses naming that file, makes nothing, and leaves
 // the file beside the name as it was; with nothing beside, the company is
-// made and reads whole.
+// made and reads whole. The same for the structure update the program
+// hands an older company to the wizard for: refused, the company as it was.
 void TstBazomir::noCompanyIsMadeBesideAnotherFilesLog()
 {
     QFETCH(QString, password);
     QFETCH(QString, beside);
+    QFETCH(bool, update);
     TestEnv::Options options;
-    options.createDatabase = false;
+    options.createDatabase = update;
     TestEnv env(options);
-    const QString file = env.path("Nowa.mdb");
+    const QString file = update ? env.databasePath() : env.path("Nowa.mdb");
+    if (update) {
+        setVersion(env.db(), 1, 0);
+        env.close();
+    }
+    const QByteArray company = update ? fileBytes(file) : QByteArray();
     QByteArray neighbour;
     if (!beside.isEmpty()) {
         // Another file's log or journal, taken as its writer leaves it
@@ -1692,26 +1703,38 @@ void TstBazomir::noCompanyIsMadeBesideAnotherFilesLog()
         QCOMPARE(f.write(neighbour), neighbour.size());
     }
     const QStringList before = QDir(env.dir()).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    CreateOptions create;
-    create.password = password;
     QString refused;
-    try {
-        createDatabase(file, create);
-    } catch (const platform::db::DbError &e) {
-        refused = e.message();
-    } catch (const WizardError &e) {
-        refused = e.message();
+    if (update) {
+        setStatus("?");
+        const Run run = runWizard({"A|" + file});
+        QCOMPARE(run.code, beside.isEmpty() ? kExitOk : kExitFailed);
+        QCOMPARE(status(), QString::fromLatin1(beside.isEmpty() ? "Ok" : "Error"));
+        refused = run.err;
+    } else {
+        CreateOptions create;
+        create.password = password;
+        try {
+            createDatabase(file, create);
+        } catch (const platform::db::DbError &e) {
+            refused = e.message();
+        } catch (const WizardError &e) {
+            refused = e.message();
+        }
     }
     if (beside.isEmpty()) {
         QVERIFY2(refused.isEmpty(), qPrintable(refused));
         Database db;
         db.open(file, {password, true});
         QVERIFY(db.tableExists("dbprg"));
+        if (update)
+            QCOMPARE(databaseVersion(db), std::optional<Version>(programVersion()));
         return;
     }
-    QVERIFY2(refused.contains(QStringLiteral("Nowa.mdb") + beside), qPrintable(refused));
+    QVERIFY2(refused.contains(QFileInfo(file).fileName() + beside), qPrintable(refused));
     QCOMPARE(QDir(env.dir()).entryList(QDir::Files | QDir::Hidden | QDir::System), before);
     QCOMPARE(fileBytes(file + beside), neighbour);
+    if (update)
+        QCOMPARE(fileBytes(file), company);
 }
 
 QTEST_GUILESS_MAIN(TstBazomir)

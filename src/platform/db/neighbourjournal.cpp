@@ -380,9 +380,10 @@ JournalVerdict judgeJournal(const PageKeys *keys, int cipherPageSize, sqlite3_fi
         if (rc != SQLITE_OK)
             return JournalVerdict::NotHot;
         if (plain) {
-            torn = fileSize < 100 || std::memcmp(now.data(), kPlainHeader, sizeof kPlainHeader) != 0;
+            const FileHeader stands = fileHeader(now.data(), pageSize, fileSize);
+            torn = fileSize < FileHeader::kSize || !stands.plain();
             if (!torn)
-                filePageSize = plainPageSize(now.data());
+                filePageSize = stands.pageSize();
         } else {
             storedCounter = get32be(now.data() + 24);
             torn = !whole || !keys || !keys->openPage(now.data(), now.data(), pageSize, 1);
