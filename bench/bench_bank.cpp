@@ -141,7 +141,8 @@ BENCHMARK(BM_ZapisWyciagu200)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 PELIKOR_GOAL("save of a statement of 200 lines at the end of 10,000",
              (bench::realTime("BM_ZapisWyciagu200") < 100)
                  .floor("its header and lines inserted alone, committed, in turns",
-                        bench::counter("BM_ZapisWyciagu200", "sql_ms", "ms"), 5));
+                        bench::counter("BM_ZapisWyciagu200", "sql_ms", "ms"), 5)
+                 .diskBound());
 
 // Every statement's balances spoilt (not timed), then the chain from the
 // register's first statement rewrites all 10,000, committed; beside it one

@@ -1,6 +1,6 @@
 // Cash documents at scale: inserting a million documents in one transaction
 // and reading the newest hundred in the list order, each through our
-// database layer and through the raw SQLite C API in the same run.
+// database layer and through the raw SQLite C API in turns in the same run.
 //
 //   bench_db [--benchmark_filter=...]
 //
@@ -21,8 +21,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -90,60 +93,6 @@ Files &files()
     return f;
 }
 
-void BM_InsertLayer(benchmark::State &state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        QFile::remove(files().layer());
-        bazomir::createDatabase(files().layer());
-        platform::db::Database db;
-        db.open(files().layer());
-        state.ResumeTiming();
-
-        platform::db::Transaction tx(db);
-        auto st = db.prepare(QString::fromLatin1(kInsertSql));
-        qint64 balance = 0;
-        const QString kp = QStringLiteral("KP"), kw = QStringLiteral("KW");
-        const QString title = QStringLiteral("Zapłata za fakturę");
-        const QString contractor = QStringLiteral("Hurtownia Łódź Sp. z o.o.");
-        const QString user = QStringLiteral("AD");
-        const QString moment = QStringLiteral("2026-12-14 12:00:00");
-        for (int i = 0; i < kDocuments; ++i) {
-            const Doc d = document(i);
-            const qint64 open = balance;
-            balance += d.receipt ? d.amount : -d.amount;
-            char number[32], date[16];
-            const int numberLength = formatNumber(d, number, sizeof number);
-            const int dateLength = formatDate(d, date, sizeof date);
-            st.bindInt(1, kRegister);
-            st.bindText(2, QString::fromLatin1(number, numberLength));
-            st.bindText(3, QString::fromLatin1(date, dateLength));
-            st.bindInt(4, d.month);
-            st.bindInt(5, d.year);
-            st.bindText(6, d.receipt ? kp : kw);
-            st.bindInt(7, d.receipt ? 1 : 2);
-            st.bindText(8, title);
-            st.bindText(9, contractor);
-            st.bindMoney(10, platform::Money::fromRaw(open));
-            const auto amount = platform::Money::fromRaw(d.amount);
-            if (d.receipt) {
-                st.bindMoney(11, amount);
-                st.bindNull(12);
-            } else {
-                st.bindNull(11);
-                st.bindMoney(12, amount);
-            }
-            st.bindMoney(13, platform::Money::fromRaw(balance));
-            st.bindText(14, user);
-            st.bindText(15, moment);
-            st.exec();
-            st.reset();
-        }
-        tx.commit();
-    }
-    state.SetItemsProcessed(state.iterations() * kDocuments);
-}
-
 void check(int rc, sqlite3 *db)
 {
     if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
@@ -157,77 +106,218 @@ void check(int rc, sqlite3 *db)
 const char *const kDropSumAndNumberIndexes =
     "DROP INDEX ix_kadok_Indrka_Wn_Ma; DROP INDEX ix_kadok_Indrka_rok_miesiac_ValNumer_Numer";
 
-// Inserts every document through the raw C API into a new wizard database
-// (optionally without the indexes for the sums and the next number).
-void insertRaw(const QString &path, benchmark::State *state, bool withoutSumAndNumberIndexes = false)
-{
-    QFile::remove(path);
-    bazomir::createDatabase(path);
-    sqlite3 *db = nullptr;
-    check(sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), db);
-    platform::db::registerFunctions(db);
-    if (withoutSumAndNumberIndexes)
-        check(sqlite3_exec(db, kDropSumAndNumberIndexes, nullptr, nullptr, nullptr), db);
-    if (state)
-        state->ResumeTiming();
+// One writer of the documents: a new wizard database opened and one
+// transaction begun; insert() adds documents in their order, commit() ends
+// the transaction.
+class Writer {
+public:
+    virtual ~Writer() = default;
+    virtual void insert(int from, int to) = 0;
+    virtual void commit() = 0;
+};
 
-    check(sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), db);
-    sqlite3_stmt *st = nullptr;
-    check(sqlite3_prepare_v2(db, kInsertSql, -1, &st, nullptr), db);
-    qint64 balance = 0;
-    const char *title = "Zapłata za fakturę";
-    const char *contractor = "Hurtownia Łódź Sp. z o.o.";
-    for (int i = 0; i < kDocuments; ++i) {
-        const Doc d = document(i);
-        const qint64 open = balance;
-        balance += d.receipt ? d.amount : -d.amount;
-        char number[32], date[16];
-        formatNumber(d, number, sizeof number);
-        formatDate(d, date, sizeof date);
-        sqlite3_bind_int64(st, 1, kRegister);
-        sqlite3_bind_text(st, 2, number, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_text(st, 3, date, -1, SQLITE_TRANSIENT);
-        sqlite3_bind_int(st, 4, d.month);
-        sqlite3_bind_int(st, 5, d.year);
-        sqlite3_bind_text(st, 6, d.receipt ? "KP" : "KW", 2, SQLITE_STATIC);
-        sqlite3_bind_int(st, 7, d.receipt ? 1 : 2);
-        sqlite3_bind_text(st, 8, title, -1, SQLITE_STATIC);
-        sqlite3_bind_text(st, 9, contractor, -1, SQLITE_STATIC);
-        sqlite3_bind_int64(st, 10, open);
-        if (d.receipt) {
-            sqlite3_bind_int64(st, 11, d.amount);
-            sqlite3_bind_null(st, 12);
-        } else {
-            sqlite3_bind_null(st, 11);
-            sqlite3_bind_int64(st, 12, d.amount);
-        }
-        sqlite3_bind_int64(st, 13, balance);
-        sqlite3_bind_text(st, 14, "AD", 2, SQLITE_STATIC);
-        sqlite3_bind_text(st, 15, "2026-12-14 12:00:00", -1, SQLITE_STATIC);
-        check(sqlite3_step(st), db);
-        sqlite3_reset(st);
+// Through our layer.
+class LayerWriter : public Writer {
+public:
+    explicit LayerWriter(const QString &path)
+    {
+        QFile::remove(path);
+        bazomir::createDatabase(path);
+        m_db.open(path);
+        m_tx = std::make_unique<platform::db::Transaction>(m_db);
+        m_st = m_db.prepare(QString::fromLatin1(kInsertSql));
     }
-    sqlite3_finalize(st);
-    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
-    if (state)
-        state->PauseTiming();
-    sqlite3_close(db);
-    if (state)
-        state->ResumeTiming();
+    void insert(int from, int to) override
+    {
+        const QString kp = QStringLiteral("KP"), kw = QStringLiteral("KW");
+        const QString title = QStringLiteral("Zapłata za fakturę");
+        const QString contractor = QStringLiteral("Hurtownia Łódź Sp. z o.o.");
+        const QString user = QStringLiteral("AD");
+        const QString moment = QStringLiteral("2026-12-14 12:00:00");
+        for (int i = from; i < to; ++i) {
+            const Doc d = document(i);
+            const qint64 open = m_balance;
+            m_balance += d.receipt ? d.amount : -d.amount;
+            char number[32], date[16];
+            const int numberLength = formatNumber(d, number, sizeof number);
+            const int dateLength = formatDate(d, date, sizeof date);
+            m_st.bindInt(1, kRegister);
+            m_st.bindText(2, QString::fromLatin1(number, numberLength));
+            m_st.bindText(3, QString::fromLatin1(date, dateLength));
+            m_st.bindInt(4, d.month);
+            m_st.bindInt(5, d.year);
+            m_st.bindText(6, d.receipt ? kp : kw);
+            m_st.bindInt(7, d.receipt ? 1 : 2);
+            m_st.bindText(8, title);
+            m_st.bindText(9, contractor);
+            m_st.bindMoney(10, platform::Money::fromRaw(open));
+            const auto amount = platform::Money::fromRaw(d.amount);
+            if (d.receipt) {
+                m_st.bindMoney(11, amount);
+                m_st.bindNull(12);
+            } else {
+                m_st.bindNull(11);
+                m_st.bindMoney(12, amount);
+            }
+            m_st.bindMoney(13, platform::Money::fromRaw(m_balance));
+            m_st.bindText(14, user);
+            m_st.bindText(15, moment);
+            m_st.exec();
+            m_st.reset();
+        }
+    }
+    void commit() override
+    {
+        m_st = {};
+        m_tx->commit();
+    }
+
+private:
+    platform::db::Database m_db;
+    std::unique_ptr<platform::db::Transaction> m_tx;
+    platform::db::Statement m_st;
+    qint64 m_balance = 0;
+};
+
+// Through the raw C API (optionally without the indexes for the sums and
+// the next number).
+class RawWriter : public Writer {
+public:
+    RawWriter(const QString &path, bool withoutSumAndNumberIndexes)
+    {
+        QFile::remove(path);
+        bazomir::createDatabase(path);
+        check(sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr), m_db);
+        platform::db::registerFunctions(m_db);
+        if (withoutSumAndNumberIndexes)
+            check(sqlite3_exec(m_db, kDropSumAndNumberIndexes, nullptr, nullptr, nullptr), m_db);
+        check(sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), m_db);
+        check(sqlite3_prepare_v2(m_db, kInsertSql, -1, &m_st, nullptr), m_db);
+    }
+    ~RawWriter() override
+    {
+        sqlite3_finalize(m_st);
+        sqlite3_close(m_db);
+    }
+    void insert(int from, int to) override
+    {
+        const char *title = "Zapłata za fakturę";
+        const char *contractor = "Hurtownia Łódź Sp. z o.o.";
+        for (int i = from; i < to; ++i) {
+            const Doc d = document(i);
+            const qint64 open = m_balance;
+            m_balance += d.receipt ? d.amount : -d.amount;
+            char number[32], date[16];
+            formatNumber(d, number, sizeof number);
+            formatDate(d, date, sizeof date);
+            sqlite3_bind_int64(m_st, 1, kRegister);
+            sqlite3_bind_text(m_st, 2, number, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_text(m_st, 3, date, -1, SQLITE_TRANSIENT);
+            sqlite3_bind_int(m_st, 4, d.month);
+            sqlite3_bind_int(m_st, 5, d.year);
+            sqlite3_bind_text(m_st, 6, d.receipt ? "KP" : "KW", 2, SQLITE_STATIC);
+            sqlite3_bind_int(m_st, 7, d.receipt ? 1 : 2);
+            sqlite3_bind_text(m_st, 8, title, -1, SQLITE_STATIC);
+            sqlite3_bind_text(m_st, 9, contractor, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(m_st, 10, open);
+            if (d.receipt) {
+                sqlite3_bind_int64(m_st, 11, d.amount);
+                sqlite3_bind_null(m_st, 12);
+            } else {
+                sqlite3_bind_null(m_st, 11);
+                sqlite3_bind_int64(m_st, 12, d.amount);
+            }
+            sqlite3_bind_int64(m_st, 13, m_balance);
+            sqlite3_bind_text(m_st, 14, "AD", 2, SQLITE_STATIC);
+            sqlite3_bind_text(m_st, 15, "2026-12-14 12:00:00", -1, SQLITE_STATIC);
+            check(sqlite3_step(m_st), m_db);
+            sqlite3_reset(m_st);
+        }
+    }
+    void commit() override
+    {
+        sqlite3_finalize(m_st);
+        m_st = nullptr;
+        check(sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr), m_db);
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+    sqlite3_stmt *m_st = nullptr;
+    qint64 m_balance = 0;
+};
+
+// Inserts every document through the raw C API into a new wizard database.
+void insertRaw(const QString &path)
+{
+    RawWriter w(path, false);
+    w.insert(0, kDocuments);
+    w.commit();
 }
 
-// Arg 0: the wizard's structure; arg 1: the same without the indexes for
-// the sums and the next number (their cost: time and file size).
-void BM_InsertRaw(benchmark::State &state)
+double threadCpuMs()
 {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The million documents inserted in one transaction each by three writers
+// in turns: our layer, the raw C API, the raw C API without the indexes for
+// the sums and the next number. Each round inserts the next 50,000
+// documents through each writer, the order of the three turning from round
+// to round, and a last round commits the three; so a load swinging meanwhile
+// meets all three alike. Each round gives the ratios of its slices (the
+// layer's wall time to the raw one's, the raw processor time with the
+// indexes to the one without); the counters give the whole of each side and
+// the middle ratio of the rounds.
+void BM_InsertInTurns(benchmark::State &state)
+{
+    constexpr int kSlice = 50000;
+    const QString bare = files().dir.filePath(QStringLiteral("bez_indeksow.mdb"));
     for (auto _ : state) {
         state.PauseTiming();
-        insertRaw(files().raw(), &state, state.range(0) == 1);
+        std::unique_ptr<Writer> writers[3] = {std::make_unique<LayerWriter>(files().layer()),
+                                              std::make_unique<RawWriter>(files().raw(), false),
+                                              std::make_unique<RawWriter>(bare, true)};
+        state.ResumeTiming();
+        double wall[3] = {}, cpu[3] = {};
+        std::vector<double> layerRatios, indexRatios;
+        for (int round = 0, from = 0; from <= kDocuments; ++round, from += kSlice) {
+            double roundWall[3] = {}, roundCpu[3] = {};
+            for (int k = 0; k < 3; ++k) {
+                const int w = (round + k) % 3;
+                QElapsedTimer t;
+                t.start();
+                const double c = threadCpuMs();
+                if (from < kDocuments)
+                    writers[w]->insert(from, std::min(from + kSlice, kDocuments));
+                else
+                    writers[w]->commit();
+                roundCpu[w] = threadCpuMs() - c;
+                roundWall[w] = double(t.nsecsElapsed()) / 1e6;
+            }
+            for (int w = 0; w < 3; ++w) {
+                wall[w] += roundWall[w];
+                cpu[w] += roundCpu[w];
+            }
+            layerRatios.push_back(roundWall[1] > 0 ? roundWall[0] / roundWall[1] : 0.0);
+            indexRatios.push_back(roundCpu[2] > 0 ? roundCpu[1] / roundCpu[2] : 0.0);
+        }
+        state.PauseTiming();
+        for (auto &w : writers)
+            w.reset();
+        state.ResumeTiming();
+        state.counters["layer_ms"] = wall[0];
+        state.counters["raw_ms"] = wall[1];
+        state.counters["layer_ratio"] = bench::Reference::median(layerRatios);
+        state.counters["indexed_cpu_ms"] = cpu[1];
+        state.counters["bare_cpu_ms"] = cpu[2];
+        state.counters["index_ratio"] = bench::Reference::median(indexRatios);
+        state.counters["file_MB"] = double(QFileInfo(files().raw()).size()) / (1024.0 * 1024.0);
+        state.counters["bare_file_MB"] = double(QFileInfo(bare).size()) / (1024.0 * 1024.0);
     }
-    state.SetItemsProcessed(state.iterations() * kDocuments);
-    state.counters["file_MB"] = double(QFileInfo(files().raw()).size()) / (1024.0 * 1024.0);
-    if (state.range(0) == 1)
-        QFile::remove(files().raw());   // the reads need the full structure
+    QFile::remove(bare);
 }
 
 // The reads need filled files; run on their own, they fill them first.
@@ -239,7 +329,7 @@ void ensureFilled(const QString &path)
         if (db.scalar(QStringLiteral("SELECT count(*) FROM kadok")).toLongLong() == kDocuments)
             return;
     }
-    insertRaw(path, nullptr);
+    insertRaw(path);
 }
 
 // The newest 100 through our layer; the number of rows.
@@ -323,15 +413,18 @@ void BM_NewestInTurns(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_InsertLayer)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_InsertRaw)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InsertInTurns)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NewestInTurns)->Iterations(2000)->Unit(benchmark::kMillisecond)->UseManualTime();
 PELIKOR_GOAL("insert 1,000,000 documents in one transaction through our layer",
-             bench::shown(bench::realTime("BM_InsertLayer"))
-                 .floor("raw C API", bench::realTime("BM_InsertRaw/0"), 1.2));
+             bench::shown(bench::counter("BM_InsertInTurns", "layer_ms", "ms"))
+                 .floor("raw C API, in turns (middle ratio of 21 rounds)",
+                        bench::counter("BM_InsertInTurns", "raw_ms", "ms"), 1.2,
+                        bench::counter("BM_InsertInTurns", "layer_ratio", "×")));
 PELIKOR_GOAL("the same through the raw C API, with the sums' and next number's indexes (CPU)",
-             bench::shown(bench::cpuTime("BM_InsertRaw/0"))
-                 .floor("without those indexes", bench::cpuTime("BM_InsertRaw/1"), 1.5));
+             bench::shown(bench::counter("BM_InsertInTurns", "indexed_cpu_ms", "ms"))
+                 .floor("without those indexes, in turns (middle ratio of 21 rounds)",
+                        bench::counter("BM_InsertInTurns", "bare_cpu_ms", "ms"), 1.5,
+                        bench::counter("BM_InsertInTurns", "index_ratio", "×")));
 PELIKOR_GOAL("newest 100 documents in the list order",
              (bench::counter("BM_NewestInTurns", "layer_ms", "ms") < 10)
                  .floor("raw C API, in turns", bench::counter("BM_NewestInTurns", "raw_ms", "ms"), 1.3,

@@ -32,7 +32,9 @@ using bench::peakKb;
 } // namespace
 
 PELIKOR_GOAL("100,000 contractors imported: file read, simulation and import",
-             (bench::value("total_s", "s") < 5).withoutFloor("the plain insert of the same rows is not measured here"));
+             (bench::value("total_s", "s") < 5)
+                 .withoutFloor("the plain insert of the same rows is not measured here")
+                 .diskBound());
 PELIKOR_GOAL("100,000 contractors imported: peak memory of the process",
              (bench::value("peak_MB", "MB") < 100).withoutFloor("memory"));
 

@@ -256,7 +256,8 @@ cash::DokumentKasowy nowyDokument(qint32 rejestr)
 
 // A new last document saved; by turns before and after each save, its
 // floor: one row inserted in one transaction, committed (and deleted
-// again, not timed, so that every save stays the last), `sql_ms`.
+// again, not timed, so that every save stays the last), `sql_ms`; and the
+// disk's reference, one synced commit.
 void BM_ZapiszOstatni(benchmark::State &state)
 {
     fx().biezacy(1);
@@ -283,12 +284,14 @@ void BM_ZapiszOstatni(benchmark::State &state)
             const double ms = double(t.nsecsElapsed()) / 1e6;
             fx().db().execute(QStringLiteral("DELETE FROM kadok WHERE Indrka = 1 AND Numer = 'sql-1'"));
             return ms;
-        });
+        },
+        bench::Disk::InTurns);
 }
 BENCHMARK(BM_ZapiszOstatni)->Unit(benchmark::kMillisecond)->Iterations(20);
 PELIKOR_GOAL("save of a new last cash document",
              (bench::realTime("BM_ZapiszOstatni") < 50)
-                 .floor("one insert committed alone, in turns", bench::counter("BM_ZapiszOstatni", "sql_ms", "ms"), 5));
+                 .floor("one insert committed alone, in turns", bench::counter("BM_ZapiszOstatni", "sql_ms", "ms"), 5)
+                 .diskBound());
 
 // A correction of document 50,000 of 100,000: the 50,000 after it follow.
 void BM_ZapiszSrodek(benchmark::State &state)
@@ -323,7 +326,8 @@ void BM_ZapiszSrodekSql(benchmark::State &state)
 BENCHMARK(BM_ZapiszSrodekSql)->Unit(benchmark::kMillisecond)->Iterations(6);
 PELIKOR_GOAL("correction of document 50,000 of 100,000, the chain after it rewritten",
              (bench::realTime("BM_ZapiszSrodek") < 1000)
-                 .floor("one SQL UPDATE pass over the 50,000 balances after it", bench::realTime("BM_ZapiszSrodekSql"), 2));
+                 .floor("one SQL UPDATE pass over the 50,000 balances after it", bench::realTime("BM_ZapiszSrodekSql"), 2)
+                 .diskBound());
 
 // Deleting a document in the middle of 100,000 (number editing on): the
 // documents after it follow the one before it.
@@ -349,7 +353,8 @@ BENCHMARK(BM_UsunSrodek)->Unit(benchmark::kMillisecond)->Iterations(6);
 PELIKOR_GOAL("delete of a document in the middle of 100,000, the chain after it",
              (bench::realTime("BM_UsunSrodek") < 1000)
                  .floor("one SQL UPDATE pass over 50,000 balances of a register as large",
-                        bench::realTime("BM_ZapiszSrodekSql"), 2));
+                        bench::realTime("BM_ZapiszSrodekSql"), 2)
+                 .diskBound());
 
 } // namespace
 

@@ -281,7 +281,8 @@ BENCHMARK(BM_Lista10k_Eksport)->Apply(kazdyFormat);
                        (bench::realTime("BM_Lista10k_Eksport/format:" + std::to_string(f)) < 2000)
                            .floor("its rows read raw, the same file written plainly, in turns",
                                   bench::counter("BM_Lista10k_Eksport/format:" + std::to_string(f), "podloga_ms", "ms"),
-                                  pdf ? 150 : 30));
+                                  pdf ? 150 : 30)
+                           .diskBound());
     }
     return true;
 }();
@@ -289,7 +290,8 @@ BENCHMARK(BM_Lista10k_Pdf)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTi
 PELIKOR_GOAL("10,000 documents to PDF through the report design",
              (bench::realTime("BM_Lista10k_Pdf") < 2000)
                  .floor("its rows read raw, the same file written plainly, in turns",
-                        bench::counter("BM_Lista10k_Pdf", "podloga_ms", "ms"), 150));
+                        bench::counter("BM_Lista10k_Pdf", "podloga_ms", "ms"), 150)
+                 .diskBound());
 BENCHMARK(BM_Podglad_PierwszaStrona)->MinTime(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 PELIKOR_GOAL("first preview page of the 10,000",
              (bench::realTime("BM_Podglad_PierwszaStrona") < 300)

@@ -265,7 +265,7 @@ void BM_ZapiszRaport(benchmark::State &state)
 }
 BENCHMARK(BM_ZapiszRaport)->Unit(benchmark::kMillisecond)->Iterations(10);
 PELIKOR_GOAL("save of a cash report over 2,000 documents",
-             (bench::realTime("BM_ZapiszRaport") < 200).withoutFloor("its SQL is not measured apart"));
+             (bench::realTime("BM_ZapiszRaport") < 200).withoutFloor("its SQL is not measured apart").diskBound());
 
 
 } // namespace

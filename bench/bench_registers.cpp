@@ -238,7 +238,8 @@ PELIKOR_GOAL("next number, 100,000 documents in one numbering period",
              (bench::realTime("BM_NextNumberOneYear") < 1).withoutFloor("a few index reads, below any plainer query"));
 PELIKOR_GOAL("balance chain from the first of 100,000 documents, every row rewritten",
              (bench::realTime("BM_ChainFromFirst") < 1000)
-                 .floor("one SQL UPDATE pass over the same rows", bench::realTime("BM_SqlUpdatePass"), 2));
+                 .floor("one SQL UPDATE pass over the same rows", bench::realTime("BM_SqlUpdatePass"), 2)
+                 .diskBound());
 
 int main(int argc, char **argv)
 {

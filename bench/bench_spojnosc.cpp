@@ -184,7 +184,9 @@ PELIKOR_GOAL("consistency test, 100,000 documents in 1,000 reports, nothing foun
              (bench::realTime("BM_TestClean") < 300).withoutFloor("the SQL of the same checks is not measured apart"));
 PELIKOR_GOAL("consistency test, everything wrong (over 100,000 findings)",
              (bench::realTime("BM_TestBroken") < 300).withoutFloor("the SQL of the same checks is not measured apart"));
-PELIKOR_GOAL("repair of everything, committed", (bench::realTime("BM_RepairAll") < 600).withoutFloor("the SQL of the same checks is not measured apart"));
+PELIKOR_GOAL("repair of everything, committed", (bench::realTime("BM_RepairAll") < 600)
+                                                    .withoutFloor("the SQL of the same checks is not measured apart")
+                                                    .diskBound());
 
 int main(int argc, char **argv)
 {

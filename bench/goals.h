@@ -22,8 +22,14 @@
 // without Google Benchmark recorded with bench::record(). A limit in ms or
 // s is scaled by the reference; any other (MB, a ratio) is not. A goal with
 // no floor says why (withoutFloor); bench::shown() gives a figure no limit
-// of its own (only its floor judges it). A goal may show other figures of
-// the same run beside its own:
+// of its own (only its floor judges it). Work that waits on the disk (a
+// save's commit, a file flushed) says so (diskBound): its time limit is
+// scaled by the larger of the processor's reference and the disk's (one
+// synced commit, reference.h), so that a busy disk moves the limit too:
+//
+//   PELIKOR_GOAL("save", (bench::realTime("BM_Save") < 50).floor(...).diskBound());
+//
+// A goal may show other figures of the same run beside its own:
 //
 //   PELIKOR_GOAL("list opened", (bench::realTime("BM_Open") < 300)
 //                                   .beside("raw SQL", bench::realTime("BM_Open_Raw")));
@@ -35,9 +41,10 @@
 //
 //   GOAL <tab> met|MISSED|FAILED <tab> what <tab> figure <tab> floor <tab> limit
 //
-// and the program one line of its reference measurements,
+// and the program a line of each reference's measurements,
 //
 //   REFERENCE <tab> median ms <tab> least <tab> most <tab> measurements
+//   DISK_REFERENCE <tab> median ms <tab> least <tab> most <tab> measurements
 //
 // which scripts/bench gathers into its table. A goal whose benchmark was
 // left out by --benchmark_filter prints nothing; FAILED is a benchmark that
@@ -64,6 +71,7 @@ struct Measured {
     std::map<std::string, double> counters;
     std::string error;   // it stopped with this error
     double referenceMs = 0;   // the same-run reference taken beside it (0: none)
+    double diskReferenceMs = 0;   // the disk's, beside it or in turns with it (0: none)
 };
 
 inline std::map<std::string, Measured> &measured()
@@ -78,6 +86,7 @@ inline void record(const std::string &name, double value)
     Measured &m = measured()[name];
     m.counters["value"] = value;
     m.referenceMs = reference().recent();
+    m.diskReferenceMs = reference().disk().empty() ? 0.0 : reference().disk().back();
 }
 
 class Figure {
@@ -136,13 +145,8 @@ public:
 
     // The same-run reference taken beside what it was measured from (0 for
     // none, and for a ratio).
-    double referenceMs() const
-    {
-        if (kind_ == Kind::Ratio)
-            return 0;
-        const auto it = measured().find(kind_ == Kind::Value ? name_ : benchmark_);
-        return it == measured().end() ? 0 : it->second.referenceMs;
-    }
+    double referenceMs() const { return measuredField(&Measured::referenceMs); }
+    double diskReferenceMs() const { return measuredField(&Measured::diskReferenceMs); }
 
     // Whether its limit follows the processor (a time).
     bool isTime() const { return kind_ != Kind::Ratio && (unit_ == "ms" || unit_ == "s"); }
@@ -169,6 +173,14 @@ public:
     }
 
 private:
+    double measuredField(double Measured::*field) const
+    {
+        if (kind_ == Kind::Ratio)
+            return 0;
+        const auto it = measured().find(kind_ == Kind::Value ? name_ : benchmark_);
+        return it == measured().end() ? 0 : it->second.*field;
+    }
+
     Kind kind_;
     std::string benchmark_;
     std::string name_;
@@ -214,6 +226,7 @@ struct Condition {
     std::vector<std::pair<std::string, Figure>> besides;
     std::optional<Floor> floorOf;
     std::string noFloor;   // why the work has no floor
+    bool disk = false;     // its time waits on the disk: the limit follows the disk's reference too
 
     Condition beside(const std::string &label, const Figure &other) &&
     {
@@ -239,22 +252,30 @@ struct Condition {
         noFloor = why;
         return std::move(*this);
     }
+
+    // The work waits on the disk (a commit, a file flushed): its time limit
+    // is scaled by the larger of the processor's and the disk's reference.
+    Condition diskBound() &&
+    {
+        disk = true;
+        return std::move(*this);
+    }
 };
 
 inline Condition operator<(const Figure &f, double limit)
 {
-    return {f, true, limit, {}, std::nullopt, {}};
+    return {f, true, limit, {}, std::nullopt, {}, false};
 }
 
 inline Condition operator<=(const Figure &f, double limit)
 {
-    return {f, false, limit, {}, std::nullopt, {}};
+    return {f, false, limit, {}, std::nullopt, {}, false};
 }
 
 // A figure shown with no limit of its own: its floor judges it.
 inline Condition shown(const Figure &f)
 {
-    return {f, false, INFINITY, {}, std::nullopt, {}};
+    return {f, false, INFINITY, {}, std::nullopt, {}, false};
 }
 
 struct Goal {
@@ -336,12 +357,19 @@ inline int reportGoals()
                 double limit = c.limit;
                 limitText = (c.strict ? "< " : "≤ ") + c.figure.format(c.limit);
                 const double ref = c.figure.isTime() ? c.figure.referenceMs() : 0;
-                if (ref > 0) {
-                    const double scale = std::max(1.0, ref / kReferenceMachineMs);
+                const double diskRef = c.disk && c.figure.isTime() ? c.figure.diskReferenceMs() : 0;
+                if (ref > 0 || diskRef > 0) {
+                    const double processor = std::max(1.0, ref / kReferenceMachineMs);
+                    const double disk = std::max(1.0, diskRef / kDiskReferenceMachineMs);
+                    const double scale = std::max(processor, disk);
                     limit = c.limit * scale;
-                    char text[48];
+                    char text[96];
                     std::snprintf(text, sizeof text, " × %.2f = %s", scale, c.figure.format(limit).c_str());
                     limitText += text;
+                    if (c.disk) {
+                        std::snprintf(text, sizeof text, " (processor × %.2f, disk × %.2f)", processor, disk);
+                        limitText += text;
+                    }
                 }
                 const bool ok = c.strict ? *v < limit : *v <= limit;
                 if (!ok) {
@@ -356,13 +384,14 @@ inline int reportGoals()
         std::printf("GOAL\t%s\t%s\t%s\t%s\t%s\n", status.c_str(), g.what.c_str(), shown.c_str(), floorText.c_str(),
                     limitText.c_str());
     }
-    const std::vector<double> &refs = reference().all();
-    if (!refs.empty()) {
-        std::vector<double> sorted = refs;
-        std::sort(sorted.begin(), sorted.end());
-        std::printf("REFERENCE\t%.2f\t%.2f\t%.2f\t%zu\n", sorted[sorted.size() / 2], sorted.front(), sorted.back(),
-                    sorted.size());
-    }
+    const auto referenceLine = [](const char *kind, std::vector<double> v) {
+        if (v.empty())
+            return;
+        std::sort(v.begin(), v.end());
+        std::printf("%s\t%.2f\t%.2f\t%.2f\t%zu\n", kind, v[v.size() / 2], v.front(), v.back(), v.size());
+    };
+    referenceLine("REFERENCE", reference().all());
+    referenceLine("DISK_REFERENCE", reference().disk());
     std::fflush(stdout);
     return missed;
 }

@@ -32,11 +32,17 @@ namespace bench {
 // development machine, an AMD EPYC virtual machine), in milliseconds: the
 // least it took there beside other work.
 inline constexpr double kReferenceMachineMs = 11.0;
+// The disk reference there, in milliseconds: the least one synced commit
+// took beside other work.
+inline constexpr double kDiskReferenceMachineMs = 1.5;
+// The counter of a benchmark that measured the disk's reference in turns.
+inline constexpr const char *kDiskCounter = "disk_ref_ms";
 
 class Reference {
 public:
-    // One measurement in milliseconds; 0 when the reference could not be
-    // made (its goals then keep their limits unscaled).
+    // One measurement of the processor's reference in milliseconds (and one
+    // of the disk's, kept in disk()); 0 when the reference could not be made
+    // (its goals then keep their limits unscaled).
     double measure()
     {
         if (!ready())
@@ -59,8 +65,12 @@ public:
                 return 0;
             runs.push_back(double(t.nsecsElapsed()) / 1e6);
         }
-        std::sort(runs.begin(), runs.end());
-        const double ms = runs[runs.size() / 2];
+        const double ms = median(runs);
+        runs.clear();
+        for (int i = 0; i < 5; ++i)
+            runs.push_back(syncedCommit());
+        if (runs.back() > 0)
+            m_disk.push_back(median(runs));
         m_all.push_back(ms);
         m_last.start();
         return ms;
@@ -74,8 +84,35 @@ public:
         return measure();
     }
 
-    // Every measurement of the run, in order.
+    // One synced commit of the reference's file, in milliseconds (0 when the
+    // reference could not be made).
+    double syncedCommit()
+    {
+        if (!ready())
+            return 0;
+        try {
+            QElapsedTimer t;
+            t.start();
+            platform::db::Transaction tx(*m_db);
+            m_db->execute(QStringLiteral("UPDATE zapis SET n = n + 1"));
+            tx.commit();
+            return double(t.nsecsElapsed()) / 1e6;
+        } catch (...) {
+            return 0;
+        }
+    }
+
+    // Every measurement of the run, in order: the processor's and the disk's.
     const std::vector<double> &all() const { return m_all; }
+    const std::vector<double> &disk() const { return m_disk; }
+
+    static double median(std::vector<double> v)
+    {
+        if (v.empty())
+            return 0;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
 
 private:
     static constexpr int kRows = 100000;
@@ -114,6 +151,8 @@ private:
                 }
                 tx.commit();
             }
+            db->execute(QStringLiteral("CREATE TABLE zapis (n INTEGER NOT NULL)"));
+            db->execute(QStringLiteral("INSERT INTO zapis VALUES (0)"));
             // A small cache: each run reads its pages through the cipher.
             db->execute(QStringLiteral("PRAGMA cache_size = 64"));
             m_db = std::move(db);
@@ -129,6 +168,7 @@ private:
     std::unique_ptr<platform::db::Database> m_db;
     bool m_failed = false;
     std::vector<double> m_all;
+    std::vector<double> m_disk;
     QElapsedTimer m_last;
 };
 

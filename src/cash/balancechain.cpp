@@ -110,32 +110,59 @@ Money amount(const BalanceChain &chain, const platform::db::Statement &st, int c
 }
 
 // Which of the register's documents a walk reads: all of them, or those from
-// a document on (the documents before it cannot change). The period is
-// compared as one row value, which the index of the document order takes
-// as its range: the walk reads from the document's month on, never the
-// months before it in its year. Within the month the rest of the condition
-// picks the documents from it on.
+// a document on (the documents before it cannot change). Those from a
+// document on are read in three parts, each a range the index of the
+// document order seeks to: the document's month from the document on (the
+// month's documents before it are never visited), the later months of its
+// year, the later years. (The engine seeks a row value's "greater than" to
+// its first equal entry and steps over them: written as one row value, the
+// later months would visit the whole of the document's month.) The
+// document's year and month are bound as the register stores them.
 struct Span {
+    enum Part { All, FromDocument, LaterInYear, LaterYears, FromDocumentsMonth };
+
     bool whole = true;
-    qint64 year = 0;
-    qint64 month = 0;
+    QVariant year;
+    QVariant month;
     QString number;
 
-    QString condition(const BalanceChain &chain) const
+    // The parts read one after the other, in the document order.
+    std::vector<Part> parts() const
+    {
+        return whole ? std::vector<Part>{All} : std::vector<Part>{FromDocument, LaterInYear, LaterYears};
+    }
+    // One condition over every document of the span (and, from a document
+    // on, the month's documents before it too).
+    Part covering() const { return whole ? All : FromDocumentsMonth; }
+
+    static QString condition(const BalanceChain &chain, Part part)
     {
         const QString reg = core::SqlName(chain.registerColumn);
-        return whole ? reg + QStringLiteral(" = ?1")
-                     : reg + QStringLiteral(" = ?1 AND (rok, miesiac) >= (?2, ?3) AND (rok > ?2 OR miesiac > ?3 OR "
-                                            "Val(Numer) > Val(?4) OR (Val(Numer) = Val(?4) AND Numer >= ?4))");
+        switch (part) {
+        case All:
+            return reg + QStringLiteral(" = ?1");
+        case FromDocument:
+            return reg + QStringLiteral(" = ?1 AND rok = ?2 AND miesiac = ?3 AND Val(Numer) >= Val(?4) AND "
+                                        "(Val(Numer) > Val(?4) OR Numer >= ?4)");
+        case LaterInYear:
+            return reg + QStringLiteral(" = ?1 AND rok = ?2 AND miesiac > ?3");
+        case LaterYears:
+            return reg + QStringLiteral(" = ?1 AND rok > ?2");
+        case FromDocumentsMonth:
+            break;
+        }
+        return reg + QStringLiteral(" = ?1 AND (rok, miesiac) >= (?2, ?3)");
     }
-    void bind(platform::db::Statement &st, qint32 registerId) const
+    void bind(platform::db::Statement &st, qint32 registerId, Part part) const
     {
         st.bindInt(1, registerId);
-        if (!whole) {
-            st.bindInt(2, year);
-            st.bindInt(3, month);
+        if (part == All)
+            return;
+        st.bind(2, year);
+        if (part != LaterYears)
+            st.bind(3, month);
+        if (part == FromDocument)
             st.bindText(4, number);
-        }
     }
 };
 
@@ -150,8 +177,8 @@ Span spanAfter(Database &db, const BalanceChain &chain, qint32 registerId, const
     Span span;
     if (st.step() && st.value(0).toString() == number && !st.value(1).isNull() && !st.value(2).isNull()) {
         span.whole = false;
-        span.year = st.value(1).toLongLong();
-        span.month = st.value(2).toLongLong();
+        span.year = st.value(1);
+        span.month = st.value(2);
         span.number = number;
     }
     return span;
@@ -171,20 +198,15 @@ std::vector<ChainRow> readChain(Database &db, const BalanceChain &chain, qint32 
     // order (equal leading numbers stay in the order of their numbers).
     const bool sortHere = !chain.documentOrderIndex;
     std::vector<ChainRow> rows;
-    {
+    std::size_t total = 0;
+    for (const Span::Part part : span.parts()) {
         auto count = db.prepare(QStringLiteral("SELECT count(*) FROM %1 WHERE ").arg(core::SqlName(chain.table))
-                                + span.condition(chain));
-        span.bind(count, registerId);
+                                + Span::condition(chain, part));
+        span.bind(count, registerId, part);
         if (count.step())
-            rows.reserve(std::size_t(std::max<qint64>(count.integer(0), 0)));
+            total += std::size_t(std::max<qint64>(count.integer(0), 0));
     }
-    auto read = db.prepare(QStringLiteral("SELECT rowid, Numer, SaldoPocz, %1, %2, SaldoKonc%4 FROM %3 WHERE ")
-                               .arg(core::SqlName(chain.receiptColumn), core::SqlName(chain.payoutColumn),
-                                    core::SqlName(chain.table),
-                                    sortHere ? QStringLiteral(", rok, miesiac, Val(Numer)") : QString())
-                           + span.condition(chain) + QStringLiteral(" ORDER BY ")
-                           + (sortHere ? QStringLiteral("rok, miesiac, Numer") : QLatin1StringView(kDocumentOrder)));
-    span.bind(read, registerId);
+    rows.reserve(total);
     const QByteArray wanted = number.toUtf8();
     std::vector<QByteArray> texts;
     // Where each month begins among the rows (the engine gives the months
@@ -192,25 +214,35 @@ std::vector<ChainRow> readChain(Database &db, const BalanceChain &chain, qint32 
     std::vector<std::size_t> months;
     OrderValue year, month;
     found = -1;
-    while (read.step()) {
-        if (found < 0 && !read.isNull(1) && read.utf8(1) == wanted)
-            found = qsizetype(rows.size());
-        ChainRow r;
-        r.rowid = read.integer(0);
-        r.opening = amount(chain, read, 2, &r.openingNull);
-        r.receipt = amount(chain, read, 3);
-        r.payout = amount(chain, read, 4);
-        r.closing = amount(chain, read, 5);
-        if (sortHere) {
-            const OrderValue y = OrderValue::of(read, 6, texts);
-            const OrderValue m = OrderValue::of(read, 7, texts);
-            if (rows.empty() || OrderValue::compare(y, year, texts) != 0 || OrderValue::compare(m, month, texts) != 0)
-                months.push_back(rows.size());
-            year = y;
-            month = m;
-            r.leading = OrderValue::of(read, 8, texts);
+    for (const Span::Part part : span.parts()) {
+        auto read = db.prepare(
+            QStringLiteral("SELECT rowid, Numer, SaldoPocz, %1, %2, SaldoKonc%4 FROM %3 WHERE ")
+                .arg(core::SqlName(chain.receiptColumn), core::SqlName(chain.payoutColumn), core::SqlName(chain.table),
+                     sortHere ? QStringLiteral(", rok, miesiac, Val(Numer)") : QString())
+            + Span::condition(chain, part) + QStringLiteral(" ORDER BY ")
+            + (sortHere ? QStringLiteral("rok, miesiac, Numer") : QLatin1StringView(kDocumentOrder)));
+        span.bind(read, registerId, part);
+        while (read.step()) {
+            if (found < 0 && !read.isNull(1) && read.utf8(1) == wanted)
+                found = qsizetype(rows.size());
+            ChainRow r;
+            r.rowid = read.integer(0);
+            r.opening = amount(chain, read, 2, &r.openingNull);
+            r.receipt = amount(chain, read, 3);
+            r.payout = amount(chain, read, 4);
+            r.closing = amount(chain, read, 5);
+            if (sortHere) {
+                const OrderValue y = OrderValue::of(read, 6, texts);
+                const OrderValue m = OrderValue::of(read, 7, texts);
+                if (rows.empty() || OrderValue::compare(y, year, texts) != 0
+                    || OrderValue::compare(m, month, texts) != 0)
+                    months.push_back(rows.size());
+                year = y;
+                month = m;
+                r.leading = OrderValue::of(read, 8, texts);
+            }
+            rows.push_back(r);
         }
-        rows.push_back(r);
     }
     if (!sortHere || rows.empty())
         return rows;
@@ -299,12 +331,12 @@ bool writeInOnePass(Database &db, const BalanceChain &chain, qint32 registerId, 
         pass = db.prepare(QStringLiteral(
             "UPDATE %3 SET SaldoPocz = %1(rowid, 0), SaldoKonc = %1(rowid, 1) "
             "WHERE %2 AND %1(rowid, 0) IS NOT NULL")
-                              .arg(QLatin1StringView(kBalanceFunction), span.condition(chain),
+                              .arg(QLatin1StringView(kBalanceFunction), Span::condition(chain, span.covering()),
                                    core::SqlName(chain.table)));
     } catch (const platform::db::DbError &) {
         return false;
     }
-    span.bind(pass, registerId);
+    span.bind(pass, registerId, span.covering());
     struct WalkScope {
         explicit WalkScope(const std::vector<ChainRow> &b) { t_walk = {&b, nullptr}; }
         ~WalkScope() { t_walk = {}; }

@@ -52,6 +52,7 @@ private slots:
     void tekstDluzszyNizPole();
     void kwotaPozaZakresem_data();
     void kwotaPozaZakresem();
+    void saldoKasyPozaZakresem_data();
     void saldoKasyPozaZakresem();
 };
 
@@ -735,29 +736,47 @@ void TestZapisDokumentu::kwotaPozaZakresem()
 
 // After a document that takes the cash up to the limit, a receipt that
 // would carry the register's balance past it is refused plainly (nothing
-// written, no program error), while a payout is saved; so is a correction
-// of an earlier document that would push the later balances past it.
+// written, no program error), while a payout is saved with the balances of
+// the chain; so is a correction of an earlier document that would push the
+// later balances past it. The new document comes last in its month, first
+// in a month of its own, or before the month's last document.
+void TestZapisDokumentu::saldoKasyPozaZakresem_data()
+{
+    QTest::addColumn<QString>("numer");
+    QTest::addColumn<QDate>("data");
+    QTest::addColumn<QStringList>("salda");   // after the payout of 10 zł
+    const QString max = cash::kKwotaMaks.toPlainString();
+    const QString max10 = (cash::kKwotaMaks - zl(10)).toPlainString();
+    QTest::newRow("ostatni w miesiącu") << "8" << d1005
+                                        << QStringList{"5 0.00/100.00", "7 100.00/" + max, "8 " + max + u'/' + max10};
+    QTest::newRow("pierwszy w nowym miesiącu")
+        << "1" << QDate(2024, 6, 3) << QStringList{"5 0.00/100.00", "7 100.00/" + max, "1 " + max + u'/' + max10};
+    QTest::newRow("przed ostatnim w miesiącu")
+        << "6" << d1005 << QStringList{"5 0.00/100.00", "6 100.00/90.00", "7 90.00/" + max10};
+}
+
 void TestZapisDokumentu::saldoKasyPozaZakresem()
 {
+    QFETCH(QString, numer);
+    QFETCH(QDate, data);
+    QFETCH(QStringList, salda);
     Kasa k;
     const Money max = cash::kKwotaMaks;
-    k.dodaj(QStringLiteral("1"), d0105, zl(100));
-    k.dodaj(QStringLiteral("2"), d0105, max - zl(100), zl(100));
-    QCOMPARE(k.zapisz(Kasa::dokument(QStringLiteral("3"), d0205, zl(10), max)).stan, W::Odrzucony);
+    k.dodaj(QStringLiteral("5"), d0105, zl(100));
+    k.dodaj(QStringLiteral("7"), d0205, max - zl(100), zl(100));
+    QCOMPARE(k.zapisz(Kasa::dokument(numer, data, zl(10), max)).stan, W::Odrzucony);
     QCOMPARE(k.rozmowa.komunikaty, QStringList{cash::KomunikatSaldoKasyZaDuze()});
-    QVERIFY(k.bledy.shown.empty());
     QVERIFY(k.bledy.shown.empty());
     QCOMPARE(k.ile(QStringLiteral("SELECT count(*) FROM kadok")), 2);
-    k.dodaj(QStringLiteral("3"), d0205, zl(10), max, cash::kKW);
+    k.dodaj(numer, data, zl(10), max, cash::kKW);
+    QCOMPARE(k.salda(), salda);
 
     k.rozmowa.komunikaty.clear();
-    cash::DokumentKasowy d = k.wczytaj(QStringLiteral("1"));
+    cash::DokumentKasowy d = k.wczytaj(QStringLiteral("5"));
     d.kwota = zl(200);
-    const QStringList przed = k.salda();
     QCOMPARE(k.zapisz(d).stan, W::Odrzucony);
     QCOMPARE(k.rozmowa.komunikaty, QStringList{cash::KomunikatSaldoKasyZaDuze()});
-    QCOMPARE(k.salda(), przed);
-    QVERIFY(k.bledy.shown.empty());
+    QCOMPARE(k.salda(), salda);
     QVERIFY(k.bledy.shown.empty());
 }
 

@@ -45,6 +45,11 @@ const QString kDigest = QStringLiteral(
     "SELECT count(*) || '|' || sum(id) || '|' || sum(length(dane)) || '|' || max(tekst) || '|' "
     "|| hex(substr(max(dane), 1, 4)) FROM t");
 
+// A change of many pages, page 1 among them, that a crash leaves half done.
+const QString kCrashedChange = QStringLiteral(
+    "PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane)) "
+    "WHERE id % 3 = 0; INSERT INTO t (tekst, dane) SELECT 'nowy', randomblob(600) FROM t WHERE id <= 50;");
+
 struct Run {
     int code = -1;
     QString out;
@@ -425,6 +430,39 @@ private:
         return db.scalar(kDigest).toString();
     }
 
+    // The keys of the encrypted file `file` (its bytes) under m_password.
+    std::unique_ptr<PageKeys> keysOf(const QByteArray &file)
+    {
+        const QByteArray password = m_password.toUtf8();
+        return std::make_unique<PageKeys>(std::string_view(password.constData(), std::size_t(password.size())),
+                                          reinterpret_cast<const unsigned char *>(file.constData()));
+    }
+
+    // The change counter of page 1 of the encrypted file at `path`, in the
+    // clear (0 when it does not open).
+    quint32 firstPageCounter(const QString &path, int pageSize)
+    {
+        QByteArray page = fileBytes(path).left(pageSize);
+        auto *bytes = reinterpret_cast<unsigned char *>(page.data());
+        return page.size() == pageSize && keysOf(page)->openPage(bytes, bytes, pageSize, 1) ? journalWord(page, 24)
+                                                                                             : 0;
+    }
+
+    // Page 1 of the encrypted file at `path` sealed anew under its keys
+    // with the change counter `counter` in the clear.
+    void setFirstPageCounter(const QString &path, int pageSize, quint32 counter)
+    {
+        QByteArray page = fileBytes(path).left(pageSize);
+        QCOMPARE(page.size(), pageSize);
+        auto *bytes = reinterpret_cast<unsigned char *>(page.data());
+        const auto keys = keysOf(page);
+        QVERIFY(keys->openPage(bytes, bytes, pageSize, 1));
+        for (int i = 0; i < 4; ++i)
+            bytes[24 + i] = static_cast<unsigned char>(counter >> (24 - 8 * i));
+        QVERIFY(keys->sealPage(bytes, bytes, pageSize, 1));
+        overwrite(path, 0, page);
+    }
+
     // A writer killed in the middle of `script` on the file at `path`
     // (encrypted on pages of `pageSize`; 0: plain), opened with `uriQuery`
     // (the engine's options of the file): the file and the journal it
@@ -552,6 +590,24 @@ private:
         }
         QFile::remove(log);
         return events;
+    }
+
+    // The stock tool of the file's kind ended in the middle of
+    // kCrashedChange and its commit on the file at `path` (encrypted on
+    // pages of `pageSize`; 0: plain): once its commit wrote page 1
+    // (`pageOneWritten`), else just before it let go of its journal.
+    void toolCrashed(const QString &path, int pageSize, bool pageOneWritten)
+    {
+        const QString script = kCrashedChange + QStringLiteral("COMMIT;");
+        const QByteArray before = fileBytes(path);
+        const std::vector<IoEvent> events = toolEndedAt(path, pageSize, script, -1);
+        const auto at = std::find_if(events.begin(), events.end(), [&](const IoEvent &e) {
+            return pageOneWritten ? e.what == 'w' && !e.journal && e.at == 0 : e.what == 'u' && e.journal;
+        });
+        QVERIFY(at != events.end());
+        QVERIFY(QFile::resize(path, 0));
+        overwrite(path, 0, before);
+        QVERIFY(toolEndedAt(path, pageSize, script, long(at - events.begin()) + pageOneWritten).empty());
     }
 
 private slots:
@@ -1395,24 +1451,10 @@ private slots:
         QVERIFY(QFile::copy(path, copy));
         const QString copied = digestOf(copy, password);
         commits(after);
-        const QString change = QStringLiteral(
-            "PRAGMA cache_size = 5; BEGIN; UPDATE t SET tekst = 'zmieniony', dane = zeroblob(length(dane)) "
-            "WHERE id % 3 = 0; INSERT INTO t (tekst, dane) SELECT 'nowy', randomblob(600) FROM t WHERE id <= 50;");
-        if (crash == QLatin1String("program")) {
-            killedWriter(path, pageSize, change);
-        } else {
-            const QString script = change + QStringLiteral("COMMIT;");
-            const QByteArray newer = fileBytes(path);
-            const std::vector<IoEvent> events = toolEndedAt(path, pageSize, script, -1);
-            const bool pageOne = crash == QLatin1String("page 1 written");
-            const auto at = std::find_if(events.begin(), events.end(), [&](const IoEvent &e) {
-                return pageOne ? e.what == 'w' && !e.journal && e.at == 0 : e.what == 'u' && e.journal;
-            });
-            QVERIFY(at != events.end());
-            QVERIFY(QFile::resize(path, 0));
-            overwrite(path, 0, newer);
-            QVERIFY(toolEndedAt(path, pageSize, script, long(at - events.begin()) + pageOne).empty());
-        }
+        if (crash == QLatin1String("program"))
+            killedWriter(path, pageSize, kCrashedChange);
+        else
+            toolCrashed(path, pageSize, crash == QLatin1String("page 1 written"));
         QVERIFY(journalHoldsPage(fileBytes(journal), 1, pageSize ? pageSize : 4096));
         // Beside its own file.
         const QString own = newPath();
@@ -1436,6 +1478,39 @@ private slots:
                                                  : QStringLiteral("nie należy do tej bazy")),
                  qPrintable(opened));
         bothKept(path, journal, file, left, password);
+    }
+
+    // The stock tool's crash once its commit wrote page 1, beside its own
+    // file, the journal's image of page 1 the tool's too: that tool counts
+    // the change counter on from page 1's stored bytes, so page 1's counter
+    // now may lie anywhere against the image's. Where it lies 2 to 4096
+    // behind (page 1 re-encrypted with such a counter), the image is as far
+    // ahead of it as commits of this program would take it; but only an
+    // image this program wrote is followed that way: the journal is rolled
+    // back as the stock tool rolls it back.
+    void toolsImageIsNoLaterCommitOfTheProgram_data()
+    {
+        QTest::addColumn<int>("pageSize");
+        QTest::addColumn<int>("behind");
+        for (const int pageSize : {1024, 4096})
+            for (const int behind : {2, 4096})
+                QTest::addRow("%d B, page 1's counter %d behind the image's", pageSize, behind) << pageSize << behind;
+    }
+    void toolsImageIsNoLaterCommitOfTheProgram()
+    {
+        QFETCH(int, pageSize);
+        QFETCH(int, behind);
+        const QString path = newPath();
+        makeOurs(path, pageSize);
+        QVERIFY(toolEndedAt(path, pageSize, QStringLiteral("UPDATE t SET tekst = tekst || '+' WHERE id <= 10;"), -1)
+                    .size() > 0);
+        const quint32 imageCounter = firstPageCounter(path, pageSize);
+        toolCrashed(path, pageSize, true);
+        QVERIFY(journalHoldsPage(fileBytes(path + QStringLiteral("-journal")), 1, pageSize));
+        setFirstPageCounter(path, pageSize, imageCounter - quint32(behind));
+        const QString stock = stockResult(path, m_password, pageSize);
+        QVERIFY2(!stock.startsWith(QStringLiteral("błąd")), qPrintable(stock));
+        QCOMPARE(writableDigest(path, m_password), stock);
     }
 
     // The file's own journal of a change that set or cleared the file's

@@ -53,6 +53,23 @@ QMap<QString, QPair<qint64, qint64>> balances(Database &db, qint32 reg)
     return m;
 }
 
+// A register whose documents are stored out of order and with wrong
+// balances: year and month boundaries, 9 before 10, equal leading numbers,
+// Null amounts, amounts below a grosz.
+qint32 mixedRegister(Database &db, qint64 opening)
+{
+    const qint32 reg = addCashRegister(db, QStringLiteral("Numer/Miesiąc/Rok[2]"));
+    addCashDoc(db, reg, "1/01/24", QDate(2024, 1, 2), 10 * zl, {}, 7, 7);
+    addCashDoc(db, reg, "10/01/24", QDate(2024, 1, 20), {}, 3 * zl + 1, 1, 1);
+    addCashDoc(db, reg, "9/01/24", QDate(2024, 1, 19), 12345678, {}, 0, 0);
+    addCashDoc(db, reg, "9a/01/24", QDate(2024, 1, 19), {}, {}, 0, 0);
+    addCashDoc(db, reg, "2/02/24", QDate(2024, 2, 1), {}, 999 * zl + 9999, 0, 0);
+    addCashDoc(db, reg, "1/02/24", QDate(2024, 2, 1), 5, 0, 0, 0);
+    addCashDoc(db, reg, "31/12/23", QDate(2023, 12, 31), {}, 20 * zl, 0, 0);
+    addCashDoc(db, reg, "1/12/23", QDate(2023, 12, 1), 1 * zl, {}, opening, 0);
+    return reg;
+}
+
 } // namespace
 
 class TstCashBalance : public QObject {
@@ -66,6 +83,8 @@ private slots:
     void afterDocumentAcrossYears();
     void fromFirst_data();
     void fromFirst();
+    void afterDocumentInItsMonth_data();
+    void afterDocumentInItsMonth();
     void equalLeadingNumbersOneOrder();
     void unknownNumber();
     void amountsRefused_data();
@@ -177,18 +196,8 @@ void TstCashBalance::fromFirst()
     QFETCH(QString, start);
     QFETCH(qint64, opening);
     ReportRecorder notes;
-    const qint32 reg = addCashRegister(db(), QStringLiteral("Numer/Miesiąc/Rok[2]"));
+    const qint32 reg = mixedRegister(db(), opening);
     const qint32 other = addCashRegister(db(), QStringLiteral("Numer"));
-    // Stored out of order and with wrong balances. Year and month boundaries,
-    // 9 before 10, equal leading numbers, Null amounts, amounts below a grosz.
-    addCashDoc(db(), reg, "1/01/24", QDate(2024, 1, 2), 10 * zl, {}, 7, 7);
-    addCashDoc(db(), reg, "10/01/24", QDate(2024, 1, 20), {}, 3 * zl + 1, 1, 1);
-    addCashDoc(db(), reg, "9/01/24", QDate(2024, 1, 19), 12345678, {}, 0, 0);
-    addCashDoc(db(), reg, "9a/01/24", QDate(2024, 1, 19), {}, {}, 0, 0);
-    addCashDoc(db(), reg, "2/02/24", QDate(2024, 2, 1), {}, 999 * zl + 9999, 0, 0);
-    addCashDoc(db(), reg, "1/02/24", QDate(2024, 2, 1), 5, 0, 0, 0);
-    addCashDoc(db(), reg, "31/12/23", QDate(2023, 12, 31), {}, 20 * zl, 0, 0);
-    addCashDoc(db(), reg, "1/12/23", QDate(2023, 12, 1), 1 * zl, {}, opening, 0);
     addCashDoc(db(), other, "1", QDate(2023, 1, 1), 5 * zl, {}, 11, 22);
 
     QVERIFY(PrzeliczDokKasy(db(), reg, start, true));
@@ -209,6 +218,54 @@ void TstCashBalance::fromFirst()
     QCOMPARE(b["10/01/24"].first, o - 9 * zl + g(12345678));
     QCOMPARE(b["2/02/24"].second, o - 9 * zl + g(12345678) - g(3 * zl + 1) + g(5) - g(999 * zl + 9999));
     QCOMPARE(balances(db(), other)["1"], qMakePair(qint64(11), qint64(22)));
+}
+
+// A walk from a document reads from it on in its month (never the month's
+// documents before it) and then the months after it: the documents after it
+// follow its closing balance, the ones before it keep theirs.
+void TstCashBalance::afterDocumentInItsMonth_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("after");   // the documents the walk writes
+    QTest::newRow("last of a year") << "31/12/23"
+                                    << QStringList{"1/01/24", "9/01/24", "9a/01/24", "10/01/24", "1/02/24", "2/02/24"};
+    QTest::newRow("first of equal leading numbers") << "9/01/24"
+                                                    << QStringList{"9a/01/24", "10/01/24", "1/02/24", "2/02/24"};
+    QTest::newRow("second of equal leading numbers") << "9a/01/24" << QStringList{"10/01/24", "1/02/24", "2/02/24"};
+    QTest::newRow("10 after 9") << "10/01/24" << QStringList{"1/02/24", "2/02/24"};
+    QTest::newRow("first of the last month") << "1/02/24" << QStringList{"2/02/24"};
+    QTest::newRow("last document") << "2/02/24" << QStringList{};
+}
+
+void TstCashBalance::afterDocumentInItsMonth()
+{
+    QFETCH(QString, start);
+    QFETCH(QStringList, after);
+    ReportRecorder notes;
+    const qint32 reg = mixedRegister(db(), 350 * zl);
+    QVERIFY(PrzeliczDokKasy(db(), reg, "1/12/23", true));
+    const auto chained = balances(db(), reg);
+    // The start document's amount grows by 1 zł (saved with its own new
+    // balances); every document after it holds wrong balances, and so does
+    // every document before it, which the walk must leave alone.
+    db().execute("UPDATE kadok SET Ma = ifnull(Ma, 0) + ?1, SaldoKonc = SaldoKonc + ?1 WHERE Indrka = ?2 AND Numer = ?3",
+                 {zl, reg, start});
+    for (auto it = chained.begin(); it != chained.end(); ++it)
+        if (it.key() != start)
+            db().execute("UPDATE kadok SET SaldoPocz = 1, SaldoKonc = 2 WHERE Indrka = ? AND Numer = ?",
+                         {reg, it.key()});
+
+    QVERIFY(PrzeliczDokKasy(db(), reg, start, false));
+    QVERIFY(notes.errors.isEmpty());
+    const auto walked = balances(db(), reg);
+    for (auto it = chained.begin(); it != chained.end(); ++it) {
+        if (it.key() == start)
+            QCOMPARE(walked[start], qMakePair(it->first, it->second + zl));
+        else if (after.contains(it.key()))
+            QCOMPARE(walked[it.key()], qMakePair(it->first + zl, it->second + zl));
+        else
+            QCOMPARE(walked[it.key()], qMakePair(qint64(1), qint64(2)));
+    }
 }
 
 void TstCashBalance::equalLeadingNumbersOneOrder()
