@@ -163,14 +163,19 @@ void BM_ZapiszPrzelew(benchmark::State &state)
             const double ms = double(t.nsecsElapsed()) / 1e6;
             core::BazaDb.execute(QStringLiteral("DELETE FROM bapbk WHERE Indrpb = 1 AND Numer = 'sql/1'"));
             return ms;
-        });
+        },
+        bench::Disk::InTurns);
 }
 BENCHMARK(BM_ZapiszPrzelew)->Unit(benchmark::kMillisecond)->Iterations(50);
 PELIKOR_GOAL("save of one transfer, 200,000 in the register, encrypted",
              (bench::realTime("BM_ZapiszPrzelew") < 50)
-                 .floor("one insert committed alone, in turns", bench::counter("BM_ZapiszPrzelew", "sql_ms", "ms"), 8));
+                 .floor("one insert committed alone, in turns", bench::counter("BM_ZapiszPrzelew", "sql_ms", "ms"), 3)
+                 .diskBound());
 
-// The parts of the save that read the numbering period.
+// The parts of the save that read the register: the next number and the
+// last one of the year, and whether a month is closed (November, about
+// 2,100 transfers), beside the read of that month's flags by one aggregate
+// (`miesiac_ms`, in turns).
 void BM_NumerNastepny(benchmark::State &state)
 {
     fixture();
@@ -193,6 +198,25 @@ void BM_NumerOstatni(benchmark::State &state)
     }
 }
 BENCHMARK(BM_NumerOstatni)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_ZamknietyRejestr(benchmark::State &state)
+{
+    fixture();
+    bench::inTurns(
+        state, "miesiac_ms",
+        [] {
+            benchmark::DoNotOptimize(registers::ZamknietyRejestr(core::BazaDb, QStringLiteral("bapbk"),
+                                                                 QStringLiteral("swrpb"), 1, 11, 2026));
+        },
+        [] {
+            QElapsedTimer t;
+            t.start();
+            benchmark::DoNotOptimize(core::BazaDb.scalar(
+                QStringLiteral("SELECT max(wskzam <> 0) FROM bapbk WHERE Indrpb = 1 AND rok = 2026 AND miesiac = 11")));
+            return double(t.nsecsElapsed()) / 1e6;
+        });
+}
+BENCHMARK(BM_ZamknietyRejestr)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // ---- the windows ----------------------------------------------------------------
 
